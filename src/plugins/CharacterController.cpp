@@ -3,7 +3,7 @@
 #include "plugins/SheetMenus.h"
 
 #include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 #include "QVAppKit/editors/sheets/QVResourceObjectElement.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFQuorvelObject.h"
@@ -192,13 +192,8 @@ qv::Value CharacterController::invokeUndefinedMethodFromWebScript(const QString&
     return {};
 }
 
-bool CharacterController::qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event)
+void CharacterController::prepareSectionMenuForField(QVResourceObjectElement& field)
 {
-    const qv::RefPtr<QVResourceObjectElement> field = resourceFieldAt(view, *event);
-    if (!field)
-        return StorySheetController::qvTextViewDoRightMouseDown(view, event);
-    setCurrentMenuResource(findResource(field->getAttribute(QStringLiteral("section"))));
-    m_currentMenuResource2 = findResource(field->getAttribute(QStringLiteral("point")));
-    popUpSectionMenu(view, *event);
-    return true;
+    setCurrentMenuResource(findResource(field.getAttribute(QStringLiteral("section"))));
+    m_currentMenuResource2 = findResource(field.getAttribute(QStringLiteral("point")));
 }

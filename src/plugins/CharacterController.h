@@ -48,8 +48,8 @@ public:
     RDFResource* currentMenuResource2() const { return m_currentMenuResource2.get(); }
     // "popUpContextMenu(menu, 'item', 'point')": the item and the point become the menu's; either may be left out.
     qv::Value invokeUndefinedMethodFromWebScript(const QString& name, const qv::ValueArray& arguments) override;
-    // A right click on a point's section field opens the section menu; elsewhere the sheet's own.
-    bool qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event) override;
+    // A right click on a point's section field opens the section menu for that section and point.
+    void prepareSectionMenuForField(QVResourceObjectElement& field) override;
 
 protected:
     QString untitledTitle() const override;

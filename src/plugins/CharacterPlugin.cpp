@@ -22,7 +22,7 @@ QList<StorySheetPlugin::ItemKind> CharacterPlugin::itemKinds() const
     return { { QVCharacterClass, "New Character" } };
 }
 
-QHash<QString, StorySheetPlugin::ControllerMaker> CharacterPlugin::pageControllers() const
+void CharacterPlugin::registerPages(SheetPages& pages) const
 {
-    return { { QStringLiteral("Character.html"), [] { return qv::Ref<StorySheetController>(qv::make<CharacterController>()); } } };
+    pages.add<CharacterController>(QStringLiteral("Character.html"));
 }

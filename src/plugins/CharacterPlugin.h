@@ -16,6 +16,6 @@ public:
 
 protected:
     QList<ItemKind> itemKinds() const override;
-    QHash<QString, ControllerMaker> pageControllers() const override;
+    void registerPages(SheetPages& pages) const override;
     QString missingRootMessage() const override { return QStringLiteral("Internal error. No top level cast resource defined in model."); }
 };

@@ -43,8 +43,8 @@ QList<StorySheetPlugin::ItemKind> ManuscriptPlugin::itemKinds() const
     return { { QVSectionSheetClass, "Untitled Section Sheet" }, { QVSceneSheetClass, "Untitled Scene Sheet" } };
 }
 
-QHash<QString, StorySheetPlugin::ControllerMaker> ManuscriptPlugin::pageControllers() const
+void ManuscriptPlugin::registerPages(SheetPages& pages) const
 {
-    const ControllerMaker section = [] { return qv::Ref<StorySheetController>(qv::make<SectionController>()); };
-    return { { QStringLiteral("Section.html"), section }, { QStringLiteral("Scene.html"), section } };
+    pages.add<SectionController>(QStringLiteral("Section.html"));
+    pages.add<SectionController>(QStringLiteral("Scene.html"));
 }

@@ -20,5 +20,5 @@ public:
 
 protected:
     QList<ItemKind> itemKinds() const override;
-    QHash<QString, ControllerMaker> pageControllers() const override;
+    void registerPages(SheetPages& pages) const override;
 };

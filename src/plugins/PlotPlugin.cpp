@@ -22,7 +22,7 @@ QList<StorySheetPlugin::ItemKind> PlotPlugin::itemKinds() const
     return { { QVPlotPointClass, "Untitled Plot Point" }, { RDFSeqClass, "Untitled Plot Thread" } };
 }
 
-QHash<QString, StorySheetPlugin::ControllerMaker> PlotPlugin::pageControllers() const
+void PlotPlugin::registerPages(SheetPages& pages) const
 {
-    return { { QStringLiteral("PlotPoint.html"), [] { return qv::Ref<StorySheetController>(qv::make<PlotPointController>()); } } };
+    pages.add<PlotPointController>(QStringLiteral("PlotPoint.html"));
 }

@@ -17,7 +17,7 @@ public:
 
 protected:
     QList<ItemKind> itemKinds() const override;
-    QHash<QString, ControllerMaker> pageControllers() const override;
+    void registerPages(SheetPages& pages) const override;
     QString missingRootMessage() const override { return QStringLiteral("Internal error. No top level plot threads resource defined in model."); }
     bool showsSheetsWithoutModel() const override { return false; }
 };

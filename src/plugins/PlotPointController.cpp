@@ -32,11 +32,3 @@ void PlotPointController::assignSection(RDFResource* section)
     if (old.get() != section)
         item()->replaceValue(old.get(), QVSectionProperty, section);
 }
-
-bool PlotPointController::qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event)
-{
-    if (!resourceFieldAt(view, *event))
-        return StorySheetController::qvTextViewDoRightMouseDown(view, event);
-    popUpSectionMenu(view, *event);
-    return true;
-}

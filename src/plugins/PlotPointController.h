@@ -19,8 +19,6 @@ public:
 
     RDFResource* sectionOfSectionMenu() const override { return section(); }
     void assignSectionFromMenu(RDFResource* section) override { assignSection(section); }
-    // A right click on the section field opens the section menu; elsewhere the sheet's own.
-    bool qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event) override;
 
 protected:
     QString untitledTitle() const override;

@@ -22,7 +22,7 @@ QList<StorySheetPlugin::ItemKind> SettingPlugin::itemKinds() const
     return { { QVSettingClass, "Untitled Setting" }, { RDFSeqClass, "Untitled Setting Group" } };
 }
 
-QHash<QString, StorySheetPlugin::ControllerMaker> SettingPlugin::pageControllers() const
+void SettingPlugin::registerPages(SheetPages& pages) const
 {
-    return { { QStringLiteral("Setting.html"), [] { return qv::Ref<StorySheetController>(qv::make<SettingController>()); } } };
+    pages.add<SettingController>(QStringLiteral("Setting.html"));
 }

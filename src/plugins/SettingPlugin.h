@@ -18,6 +18,6 @@ public:
 
 protected:
     QList<ItemKind> itemKinds() const override;
-    QHash<QString, ControllerMaker> pageControllers() const override;
+    void registerPages(SheetPages& pages) const override;
     QString missingRootMessage() const override { return QStringLiteral("Internal error. No top level settings resource defined in model."); }
 };

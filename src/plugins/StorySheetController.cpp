@@ -12,7 +12,7 @@
 #include "QuorvelApp/model/resources/QuorvelWebPages.h"
 
 #include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 #include "QVAppKit/editors/sheets/QVPathContext.h"
 #include "QVAppKit/editors/sheets/QVResourceObjectElement.h"
 #include "QVAppKit/editors/sheets/QVXMLStorageElement.h"
@@ -31,7 +31,47 @@
 
 #include <algorithm>
 
-StorySheetController::StorySheetController() = default;
+// A string or URL link navigates the pane; a right click is remembered where page scripts open their
+// menus, then goes on to the sheet.
+class StorySheetController::ClickFeature final : public QVClickHandling {
+public:
+    explicit ClickFeature(StorySheetController& sheet)
+        : m_sheet(sheet) { }
+    bool clickedOnLink(QXRolloverTextView&, const qv::Value& link, qint64) override { return m_sheet.navigateToLink(link); }
+    bool rightMouseDown(QXRolloverTextView& view, QMouseEvent* event) override
+    {
+        m_sheet.m_clickedView = view.viewport();
+        m_sheet.m_clickedPoint = event->position().toPoint();
+        return false;
+    }
+
+private:
+    StorySheetController& m_sheet;
+};
+
+// A right click on a section field opens the section menu.
+class StorySheetController::SectionFieldFeature final : public QVClickHandling {
+public:
+    explicit SectionFieldFeature(StorySheetController& sheet)
+        : m_sheet(sheet) { }
+    bool rightMouseDown(QXRolloverTextView& view, QMouseEvent* event) override
+    {
+        const qv::RefPtr<QVResourceObjectElement> field = m_sheet.resourceFieldAt(view, *event);
+        if (!field)
+            return false;
+        m_sheet.prepareSectionMenuForField(*field);
+        m_sheet.popUpSectionMenu(view, *event);
+        return true;
+    }
+
+private:
+    StorySheetController& m_sheet;
+};
+
+StorySheetController::StorySheetController()
+{
+    m_clickFeature = &addFeature(std::make_unique<ClickFeature>(*this), FeaturePlace::Closing);
+}
 
 StorySheetController::~StorySheetController()
 {
@@ -43,6 +83,9 @@ StorySheetController::~StorySheetController()
         owner->undoManager()->removeAllActionsWithTarget(static_cast<const QVSheetModelSource*>(this));
     m_url = QUrl();
     setXmlDocument(nullptr);
+    removeFeature(*m_clickFeature);
+    if (m_sectionFieldFeature)
+        removeFeature(*m_sectionFieldFeature);
 }
 
 std::optional<QUrl> StorySheetController::resolveChromeURL(const QUrl& url)
@@ -151,7 +194,7 @@ void StorySheetController::setWordCount(qint64 count)
     m_item->setValueForKey(QString::number(count), QStringLiteral("wordCount"));
 }
 
-bool StorySheetController::qvTextViewClickedOnLink(QXRolloverTextView&, const qv::Value& link, qint64)
+bool StorySheetController::navigateToLink(const qv::Value& link)
 {
     QUrl target;
     if (link.kind() == qv::Value::Kind::String)
@@ -227,14 +270,6 @@ qv::Value StorySheetController::invokeUndefinedMethodFromWebScript(const QString
     return {};
 }
 
-bool StorySheetController::qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event)
-{
-    // A page script opens its menus where the click was.
-    m_clickedView = view.viewport();
-    m_clickedPoint = event->position().toPoint();
-    return QVXMLPageController::qvTextViewDoRightMouseDown(view, event);
-}
-
 void StorySheetController::popUpMenuAtLastClick(qv::Menu& menu)
 {
     if (m_clickedView)
@@ -264,8 +299,10 @@ qv::Menu* StorySheetController::sectionListMenu() const
 
 void StorySheetController::addSectionMenus()
 {
-    if (!m_sectionMenus)
-        m_sectionMenus = std::make_unique<SheetSectionMenus>(*this);
+    if (m_sectionMenus)
+        return;
+    m_sectionMenus = std::make_unique<SheetSectionMenus>(*this);
+    m_sectionFieldFeature = &addFeature(std::make_unique<SectionFieldFeature>(*this));
 }
 
 qv::RefPtr<QVResourceObjectElement> StorySheetController::resourceFieldAt(QXRolloverTextView& view, const QMouseEvent& event) const

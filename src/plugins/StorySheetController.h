@@ -9,7 +9,7 @@
 // Made by a plug-in: `setModel`, `setUrl`, then `setPlugin`. A page that cannot be loaded, or a URL set
 // before there is a model, leaves the controller empty. Closing it removes the undo actions that target its text. Main thread only.
 
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 #include "QVAppKit/editors/sheets/QVWebScriptObject.h"
 #include "QVAppKit/editors/sheets/QVXMLPageController.h"
 #include "QVAppKit/editors/sheets/QVXMLStorageDocument.h"
@@ -59,8 +59,8 @@ public:
     void stopCompletionTimer() override { QVXMLPageController::stopCompletionTimer(); }
     // Writes the count into the item, only when it differs from the item's.
     void setWordCount(qint64 count) override;
-    // A string or URL link navigates the pane; other links are the view's.
-    bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
+    // A string or URL link navigates the pane (the sheet's feature asks); other links are the view's.
+    bool navigateToLink(const qv::Value& link);
     qv::RefPtr<RDFResource> makeResourceOfType(const QString& type) override;
     // The insert-link sheet offers each item with the sidebar's icon for it.
     std::optional<QIcon> linkManagerImageForResource(QVLinkManager& manager, RDFResource& resource) override;
@@ -87,7 +87,6 @@ public:
     // menu's item (`currentMenuResource`). Other calls, or fewer than two arguments, do nothing.
     qv::Value valueForKey(const QString& key) const override;
     qv::Value invokeUndefinedMethodFromWebScript(const QString& name, const qv::ValueArray& arguments) override;
-    bool qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event) override;
     RDFResource* currentMenuResource() const { return m_currentMenuResource.get(); }
     // The sheet's menu of that name: the section menus when the sheet has them; none by default.
     virtual qv::Menu* menuNamed(const QString& name) const;
@@ -118,14 +117,19 @@ protected:
     void setCurrentMenuResource(qv::RefPtr<RDFResource> resource) { m_currentMenuResource = std::move(resource); }
     // Pops the menu up where the sheet was last right-clicked.
     void popUpMenuAtLastClick(qv::Menu& menu);
-    // Gives the sheet the section menus.
+    // Gives the sheet the section menus; a right click on a section field (the page's resource field) opens
+    // the section menu, after `prepareSectionMenuForField`; elsewhere the sheet's own.
     void addSectionMenus();
+    virtual void prepareSectionMenuForField(QVResourceObjectElement&) { }
     // The field that shows a linked item (a section field) under the click, or none.
     qv::RefPtr<QVResourceObjectElement> resourceFieldAt(QXRolloverTextView& view, const QMouseEvent& event) const;
     // Pops the section menu up where the click was.
     void popUpSectionMenu(QXRolloverTextView& view, const QMouseEvent& event);
 
 private:
+    // The sheet's features: links and right clicks (closing, ahead of the page's), section fields.
+    class ClickFeature;
+    class SectionFieldFeature;
     void bindFieldsToItem(QVXMLStorageDocument& document) const;
 
     qv::RefPtr<RDFModel> m_model;
@@ -137,4 +141,6 @@ private:
     std::unique_ptr<SheetSectionMenus> m_sectionMenus;
     QPointer<QWidget> m_clickedView;
     QPoint m_clickedPoint;
+    QVPageFeature* m_clickFeature { nullptr };
+    QVPageFeature* m_sectionFieldFeature { nullptr };
 };

@@ -78,25 +78,31 @@ void StorySheetPlugin::insertResource(RDFResource& resource)
     container->addItem(resource);
 }
 
+qv::RefPtr<StorySheetController> StorySheetPlugin::SheetPages::make(const QString& page) const
+{
+    const auto found = m_makers.constFind(page);
+    return found == m_makers.cend() ? nullptr : qv::RefPtr<StorySheetController>((*found)());
+}
+
 qv::RefPtr<StorySheetController> StorySheetPlugin::makeController(const QUrl& url)
 {
-    const QHash<QString, ControllerMaker> pages = pageControllers();
-    const auto found = pages.constFind(QFileInfo(url.path()).fileName());
-    if (found == pages.cend())
+    SheetPages pages;
+    registerPages(pages);
+    const qv::RefPtr<StorySheetController> controller = pages.make(QFileInfo(url.path()).fileName());
+    if (!controller)
         return nullptr;
-    qv::Ref<StorySheetController> controller = (*found)();
     // The URL loads the page and finds its item in the model; the plug-in then joins the project.
     controller->setModel(m_model);
     controller->setUrl(url);
     controller->setPlugin(this);
-    return qv::RefPtr<StorySheetController>(controller.ptr());
+    return controller;
 }
 
-qv::RefPtr<qv::Object> StorySheetPlugin::controllerForURL(const QUrl& url)
+qv::RefPtr<QVXMLPageController> StorySheetPlugin::controllerForURL(const QUrl& url)
 {
     if (!m_model && !showsSheetsWithoutModel())
         return nullptr;
-    return qv::RefPtr<qv::Object>(makeController(url).get());
+    return makeController(url);
 }
 
 qv::ValueDictionary StorySheetPlugin::exportableObjectForResource(const RDFResource& resource, const QString& basePath)

@@ -2,18 +2,21 @@
 
 // What the four story-sheet plug-ins share: the project's story model (none until the document has read
 // the project), the process-wide counters that number new items' titles, making and inserting new items,
-// and the page table that picks the controller of a sheet URL.
+// and the page table that picks the controller of a sheet URL: each plug-in registers the sheet controller
+// class of each of its pages (`SheetPages::add<CharacterController>("Character.html")`), so every sheet
+// made is of a known controller class.
 //
 // Titles: "<base text> <N>", one counter per item type for the whole process, shared by every open
 // project, starting at 1. Main thread only.
 
 #include "plugins/StorySheetController.h"
 
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 
 #include "QVRDF/RDFModel.h"
 
 #include <functional>
+#include <type_traits>
 
 class StorySheetPlugin : public QVPlugin {
 public:
@@ -22,7 +25,21 @@ public:
         QString type;
         const char* baseTitle;
     };
-    using ControllerMaker = std::function<qv::Ref<StorySheetController>()>;
+    // The sheet controller class of each page, by the page's file name.
+    class SheetPages {
+    public:
+        template<class Sheet>
+        void add(const QString& page)
+        {
+            static_assert(std::is_base_of_v<StorySheetController, Sheet>, "a sheet page is shown by a story-sheet controller");
+            m_makers.insert(page, [] { return qv::Ref<StorySheetController>(qv::make<Sheet>()); });
+        }
+        // A new controller of the page's class; null for a page not registered.
+        qv::RefPtr<StorySheetController> make(const QString& page) const;
+
+    private:
+        QHash<QString, std::function<qv::Ref<StorySheetController>()>> m_makers;
+    };
 
     void noteDocumentUpdated() override;
     RDFModel* model() const { return m_model.get(); }
@@ -35,7 +52,7 @@ public:
     qv::RefPtr<RDFResource> makeResourceOfType(const QString& type, bool insert) override;
     // The controller of the page the URL names (its last path component), given the model, the URL and
     // this plug-in; null for a page the plug-in does not show.
-    qv::RefPtr<qv::Object> controllerForURL(const QUrl& url) override;
+    qv::RefPtr<QVXMLPageController> controllerForURL(const QUrl& url) override;
 
     // The item's sheet as export input: {"NSTextStorage": the sheet's text with attachments and links
     // relative to `basePath`, "DocumentAttributes": {}}; empty when the item has no sheet. The controller
@@ -53,7 +70,7 @@ protected:
     // default container for); the pages it shows by file name; the text of the failure when a new item
     // has nowhere to go.
     virtual QList<ItemKind> itemKinds() const = 0;
-    virtual QHash<QString, ControllerMaker> pageControllers() const = 0;
+    virtual void registerPages(SheetPages& pages) const = 0;
     virtual QString missingRootMessage() const { return {}; }
     // Whether `controllerForURL` may make a controller before the model exists.
     virtual bool showsSheetsWithoutModel() const { return true; }

@@ -7,7 +7,7 @@
 #include "QuorvelApp/editors/factory/ProjectEditors.h"
 #include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 #include "QVAppKit/views/workspace/QXViewController.h"
 #include "QVRDF/RDFModel.h"
 

@@ -8,7 +8,7 @@
 #include "QuorvelApp/editors/factory/QXUnsupportedResourceController.h"
 #include "QuorvelApp/model/plugins/ProjectPlugins.h"
 
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 
 #include <QFile>
 

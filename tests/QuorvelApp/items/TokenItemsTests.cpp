@@ -5,7 +5,7 @@
 #include "QuorvelApp/model/items/ProjectItemTypes.h"
 #include "QuorvelApp/model/plugins/ProjectPlugins.h"
 
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 #include "QVWP/textobjects/QVKVOTokenSpan.h"
 #include "platform/foundation/Exception.h"
 

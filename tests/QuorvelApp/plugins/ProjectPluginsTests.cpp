@@ -6,7 +6,7 @@
 #include "QuorvelApp/model/plugins/ProjectPlugins.h"
 #include "plugins/StorySheetPlugins.h"
 
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/ClassRegistry.h"
 

@@ -7,7 +7,7 @@
 
 #include "QuorvelApp/editors/texteditor/QXTextEditorMakers.h"
 
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/layout/QVMasterPage.h"

@@ -9,7 +9,7 @@
 #include "QuorvelApp/model/resources/ChromeResolver.h"
 #include "plugins/CharacterController.h"
 
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 #include "QVAppKit/editors/sheets/QVPopUpAttachmentCell.h"
 #include "QVAppKit/editors/sheets/QVPropertyElement.h"
 #include "QVAppKit/editors/sheets/QVPropertyListObjectElement.h"

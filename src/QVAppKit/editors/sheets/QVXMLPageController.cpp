@@ -28,6 +28,7 @@ QVXMLPageController::QVXMLPageController()
     : m_binder(std::make_unique<QVSheetTemplateBinder>())
 {
     setTypesetter(QVSheetTypesetter::create());
+    addSheetFeature();
     pagination().setPageCountHandler([this](quint64 pages) { updatePageCount(qint64(pages)); });
     // No placard's popover outlives the program.
     qv::NotificationCenter::defaultCenter().addObserver(this, QVCloseTemplatePickersNotification, nullptr, [this](const qv::Notification&) {
@@ -48,6 +49,7 @@ QVXMLPageController::~QVXMLPageController()
     setXmlDocument(nullptr);
     if (QVLinkManager* links = linkManager())
         links->setDelegate(nullptr);
+    removeEditorFeatures();
 }
 
 // Document --------------------------------------------------------------------------------------------

@@ -129,29 +129,30 @@ public:
     // Coming back to a sheet in its pane restores the selection and scroll point it was left with.
     void historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item) override;
 
-    // The text views' delegate.
-    QList<qv::Range> textViewWillChangeSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed) override;
-    void textViewDidChangeSelection(qv::TextView& view) override;
-    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override;
-    QList<qv::Range> qvTextViewFilteredRangesForUserTextChange(QXRolloverTextView& view, const QList<qv::Range>& ranges) override;
-    bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) override;
-    void textDidChange(qv::TextView& view) override;
-    QStringList textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64* index) override;
-    bool qvTextViewShouldInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) override;
-    void qvTextViewDoMouseUp(QXRolloverTextView& view, QMouseEvent* event) override;
-    bool qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event) override;
-    bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override { return false; }
-    // The view's drags go to the element under the pointer (copy for both operations the page answers).
-    void qvTextViewDragEntered(QXRolloverTextView& view) override;
-    std::optional<Qt::DropAction> qvTextViewDragUpdated(QXRolloverTextView& view, const QMimeData& data, qint64 characterIndex) override;
-    void qvTextViewDragExited(QXRolloverTextView& view) override;
-    bool qvTextViewPerformDrop(QXRolloverTextView& view, const QMimeData& data) override;
+    // The sheet's part in the text views' delegate calls is its closing feature (QVXMLPageControllerText.cpp),
+    // which a subclass's features come before. A click on a link opens nothing unless a feature takes it.
 
     // Links to items made from the sheet: the sheet controllers of the item kinds make them.
     qv::RefPtr<RDFResource> makeResourceOfType(const QString& type) override;
 
+protected:
+    // The sheet's own feature, asked after the subclasses' features and before the page's links.
+    class SheetFeature;
+
 private:
     class ViewCommandTarget;
+    void addSheetFeature();
+    // What the sheet feature answers, by the element under the range or index.
+    QList<qv::Range> filteredSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed);
+    void selectionDidChangeInView(qv::TextView& view);
+    bool allowsChange(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements);
+    QList<qv::Range> filteredRangesForUserChange(const QList<qv::Range>& ranges);
+    void textDidChangeInView(qv::TextView& view);
+    bool doCommandOfElement(qv::TextView& view, const QString& selector);
+    std::optional<QStringList> completionsOfElement(qv::Range range);
+    bool shouldInsertCompletion(const QString& word, qv::Range range, bool isFinal);
+    void mouseUpInView(QXRolloverTextView& view, QMouseEvent* event);
+    bool rightMouseDownInView(QXRolloverTextView& view, QMouseEvent* event);
     void doCompletion();
     // Observes the new storage's processed edits for the word count.
     void observeTextStorage();

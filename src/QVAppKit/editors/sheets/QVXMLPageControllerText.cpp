@@ -1,6 +1,7 @@
-// The sheet page as its text views' delegate: the element under a range or index decides where the
-// selection goes, what may be edited, what commands do; clicks run the sheet's scripts; drags reach the
-// element under the pointer as drag events; completion waits for a pause in typing.
+// The sheet page's part in its text views' delegate calls, its closing feature: the element under a range
+// or index decides where the selection goes, what may be edited, what commands do; clicks run the sheet's
+// scripts; drags reach the element under the pointer as drag events; completion waits for a pause in
+// typing.
 
 #include "QVAppKit/editors/sheets/QVXMLPageController.h"
 
@@ -12,6 +13,7 @@
 #include "QVAppKit/editors/sheets/QVXMLStorageElement.h"
 
 #include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/pages/textpages/QVPageLinksFeature.h"
 
 #include "QVXML/QVXMLEvent.h"
 
@@ -77,7 +79,7 @@ private:
 
 // Selection ------------------------------------------------------------------------------------------
 
-QList<qv::Range> QVXMLPageController::textViewWillChangeSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed)
+QList<qv::Range> QVXMLPageController::filteredSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed)
 {
     if (m_allowAll)
         return proposed;
@@ -104,7 +106,7 @@ QList<qv::Range> QVXMLPageController::textViewWillChangeSelection(qv::TextView& 
     return result;
 }
 
-void QVXMLPageController::textViewDidChangeSelection(qv::TextView& view)
+void QVXMLPageController::selectionDidChangeInView(qv::TextView& view)
 {
     if (m_handlingSelectionChange)
         return;
@@ -124,12 +126,12 @@ void QVXMLPageController::textViewDidChangeSelection(qv::TextView& view)
 
 // Edits ----------------------------------------------------------------------------------------------
 
-bool QVXMLPageController::textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements)
+bool QVXMLPageController::allowsChange(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements)
 {
     if (m_allowAll)
         return true;
     // Typed links first: the link manager may make the change itself.
-    if (!QVPageController::textViewShouldChangeTextInRanges(view, ranges, replacements))
+    if (!linksAllowChange(view, ranges, replacements))
         return false;
     ViewCommandTarget target(view);
     for (qsizetype i = 0; i < ranges.size(); ++i) {
@@ -152,7 +154,7 @@ bool QVXMLPageController::textViewShouldChangeTextInRanges(qv::TextView& view, c
     return true;
 }
 
-QList<qv::Range> QVXMLPageController::qvTextViewFilteredRangesForUserTextChange(QXRolloverTextView&, const QList<qv::Range>& ranges)
+QList<qv::Range> QVXMLPageController::filteredRangesForUserChange(const QList<qv::Range>& ranges)
 {
     if (m_allowAll)
         return ranges;
@@ -168,9 +170,8 @@ QList<qv::Range> QVXMLPageController::qvTextViewFilteredRangesForUserTextChange(
     return result;
 }
 
-void QVXMLPageController::textDidChange(qv::TextView& view)
+void QVXMLPageController::textDidChangeInView(qv::TextView& view)
 {
-    QVPageController::textDidChange(view);
     showPromptOfEmptiedField(view);
     if (m_xmlDocument && m_xmlDocument->textStorage())
         setWordCount(m_xmlDocument->textStorage()->wordCount());
@@ -200,14 +201,13 @@ void QVXMLPageController::showPromptOfEmptiedField(qv::TextView& view)
 
 // Commands ------------------------------------------------------------------------------------------
 
-bool QVXMLPageController::textViewDoCommandBySelector(qv::TextView& view, const QString& selector)
+bool QVXMLPageController::doCommandOfElement(qv::TextView& view, const QString& selector)
 {
     static const QStringList RoutedCommands = { QStringLiteral("insertNewline:"), QStringLiteral("insertNewlineIgnoringFieldEditor:"), QStringLiteral("deleteBackward:"), QStringLiteral("deleteForward:") };
     const bool tab = selector == QVXMLStorageElement::InsertTabCommand || selector == QVXMLStorageElement::InsertBacktabCommand;
-    if (selector == QLatin1String("orderFrontLinkPanel:"))
-        return QVPageController::textViewDoCommandBySelector(view, selector);
+    // The link panel and the commands no element takes go on to the page.
     if ((tab && !m_processTabCommands) || (!tab && !RoutedCommands.contains(selector)))
-        return QVPageController::textViewDoCommandBySelector(view, selector);
+        return false;
     QVXMLStorageElement* element = answeringElement(nodeContainingRange(view.rangeForUserTextChange()));
     if (!element)
         return false;
@@ -244,18 +244,13 @@ void QVXMLPageController::doCompletion()
         view->complete();
 }
 
-QStringList QVXMLPageController::textViewCompletions(qv::TextView&, const QStringList& words, qv::Range range, qint64* index)
+std::optional<QStringList> QVXMLPageController::completionsOfElement(qv::Range range)
 {
     QVXMLStorageElement* element = answeringElement(nodeContainingRange(range));
-    std::optional<QStringList> own = element ? element->completionsForPartialWordRange(range) : std::nullopt;
-    if (!own)
-        return words;
-    if (index)
-        *index = own->isEmpty() ? -1 : 0;
-    return *own;
+    return element ? element->completionsForPartialWordRange(range) : std::nullopt;
 }
 
-bool QVXMLPageController::qvTextViewShouldInsertCompletion(QXRolloverTextView&, const QString& word, qv::Range range, int, bool isFinal)
+bool QVXMLPageController::shouldInsertCompletion(const QString& word, qv::Range range, bool isFinal)
 {
     QVXMLStorageElement* element = answeringElement(nodeContainingRange(range));
     return (element ? element->shouldInsertCompletion(word, range, isFinal) : std::nullopt).value_or(true);
@@ -281,7 +276,7 @@ bool QVXMLPageController::clickAtIndex(qint64 characterIndex, int clickCount)
     return runScriptAttribute(clickCount < 2 ? QStringLiteral("onclick") : QStringLiteral("ondblclock"), characterIndex);
 }
 
-void QVXMLPageController::qvTextViewDoMouseUp(QXRolloverTextView& view, QMouseEvent* event)
+void QVXMLPageController::mouseUpInView(QXRolloverTextView& view, QMouseEvent* event)
 {
     const int clicks = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
     const QPointF point = view.viewPointFromViewport(event->position());
@@ -299,7 +294,7 @@ void QVXMLPageController::qvTextViewDoMouseUp(QXRolloverTextView& view, QMouseEv
     (void)clickAtIndex(index, clicks);
 }
 
-bool QVXMLPageController::qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event)
+bool QVXMLPageController::rightMouseDownInView(QXRolloverTextView& view, QMouseEvent* event)
 {
     const qint64 index = view.characterIndexForInsertionAtPoint(view.viewPointFromViewport(event->position()));
     if (runScriptAttribute(QStringLiteral("oncontextmenu"), index))
@@ -373,25 +368,63 @@ std::optional<bool> QVXMLPageController::performDrop(const QMimeData* data)
     return std::nullopt;
 }
 
-void QVXMLPageController::qvTextViewDragEntered(QXRolloverTextView&)
-{
-    dragEntered();
-}
+// The sheet's feature ------------------------------------------------------------------------------------
 
-std::optional<Qt::DropAction> QVXMLPageController::qvTextViewDragUpdated(QXRolloverTextView&, const QMimeData& data, qint64 characterIndex)
-{
-    const std::optional<int> operation = dragUpdated(characterIndex, QVImageWellObjectElement::carriesProjectItems(data), &data);
-    if (!operation)
-        return std::nullopt;
-    return *operation == 0 ? Qt::IgnoreAction : Qt::CopyAction;
-}
+class QVXMLPageController::SheetFeature final : public QVKeyHandling,
+                                                public QVClickHandling,
+                                                public QVEditChecking,
+                                                public QVSelectionFollowing,
+                                                public QVWordCompletion,
+                                                public QVDragHandling {
+public:
+    explicit SheetFeature(QVXMLPageController& sheet)
+        : m_sheet(sheet) { }
 
-void QVXMLPageController::qvTextViewDragExited(QXRolloverTextView&)
-{
-    (void)dragExited();
-}
+    bool doCommand(qv::TextView& view, const QString& selector) override { return m_sheet.doCommandOfElement(view, selector); }
 
-bool QVXMLPageController::qvTextViewPerformDrop(QXRolloverTextView&, const QMimeData& data)
+    void mouseUp(QXRolloverTextView& view, QMouseEvent* event) override { m_sheet.mouseUpInView(view, event); }
+    bool rightMouseDown(QXRolloverTextView& view, QMouseEvent* event) override { return m_sheet.rightMouseDownInView(view, event); }
+
+    bool shouldChangeText(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override
+    {
+        return m_sheet.allowsChange(view, ranges, replacements);
+    }
+    QList<qv::Range> filteredRangesForUserChange(QXRolloverTextView&, const QList<qv::Range>& ranges) override { return m_sheet.filteredRangesForUserChange(ranges); }
+    void textDidChange(qv::TextView& view) override { m_sheet.textDidChangeInView(view); }
+
+    QList<qv::Range> willChangeSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed) override
+    {
+        return m_sheet.filteredSelection(view, old, proposed);
+    }
+    void selectionDidChange(qv::TextView& view) override { m_sheet.selectionDidChangeInView(view); }
+
+    std::optional<QStringList> completions(qv::TextView&, const QStringList&, qv::Range range) override { return m_sheet.completionsOfElement(range); }
+    bool shouldInsertCompletion(QXRolloverTextView&, const QString& word, qv::Range range, int, bool isFinal) override
+    {
+        return m_sheet.shouldInsertCompletion(word, range, isFinal);
+    }
+
+    // The view's drags go to the element under the pointer (copy for both operations the page answers).
+    void dragEntered(QXRolloverTextView&) override { m_sheet.dragEntered(); }
+    std::optional<Qt::DropAction> dragUpdated(QXRolloverTextView&, const QMimeData& data, qint64 characterIndex) override
+    {
+        const std::optional<int> operation = m_sheet.dragUpdated(characterIndex, QVImageWellObjectElement::carriesProjectItems(data), &data);
+        if (!operation)
+            return std::nullopt;
+        return *operation == 0 ? Qt::IgnoreAction : Qt::CopyAction;
+    }
+    void dragExited(QXRolloverTextView&) override { (void)m_sheet.dragExited(); }
+    bool performDrop(QXRolloverTextView&, const QMimeData& data) override { return m_sheet.prepareForDrop() && m_sheet.performDrop(&data).value_or(false); }
+
+private:
+    QVXMLPageController& m_sheet;
+};
+
+void QVXMLPageController::addSheetFeature()
 {
-    return prepareForDrop() && performDrop(&data).value_or(false);
+    addFeature(std::make_unique<SheetFeature>(*this), FeaturePlace::Closing);
+    // The sheet takes typed links in its own order (before its elements, not with `allowAll`), and a
+    // clicked link is left to the subclasses' features.
+    pageLinks().setFollowsTypedLinks(false);
+    pageLinks().setOpensClickedLinks(false);
 }

@@ -14,7 +14,7 @@
 #include "QuorvelApp/editors/texteditor/QXTextEditorMakers.h"
 #include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "platform/foundation/Exception.h"
@@ -151,8 +151,7 @@ qv::RefPtr<QXViewController> ProjectEditors::sheetControllerForRequest(const QXE
     // The plug-in of the item's type makes the controller of its sheet page.
     if (!request.plugin || request.sheetURL.isEmpty())
         return nullptr;
-    qv::RefPtr<qv::Object> made = request.plugin->controllerForURL(request.sheetURL);
-    qv::RefPtr<QXViewController> controller(dynamic_cast<QXViewController*>(made.get()));
+    const qv::RefPtr<QVXMLPageController> controller = request.plugin->controllerForURL(request.sheetURL);
     if (!controller)
         return nullptr;
     if (controller->representedObject().isNull())

@@ -69,6 +69,7 @@ QXTextController::QXTextController()
     addStylesheetActions();
     addFileActions();
     addStyleActions();
+    addOwnFeatures();
 }
 
 QXTextController::~QXTextController()
@@ -79,6 +80,8 @@ QXTextController::~QXTextController()
     undoManager().removeAllActionsWithTarget(this);
     if (linkManager())
         linkManager()->setDelegate(nullptr);
+    removeFeature(*m_typingFeature);
+    removeFeature(*m_ownFeature);
 }
 
 QuorvelDocument* QXTextController::document() const { return m_document.get(); }

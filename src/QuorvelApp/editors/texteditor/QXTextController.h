@@ -174,12 +174,17 @@ public:
     // What the last flash highlighted (for tests and the status line); (NotFound, 0) before any.
     qv::Range lastFlashedRange() const { return m_lastFlashedRange; }
 
-    // The text views' delegate: typing attributes and selection (QXTextControllerSelection.cpp) -------------
+    // Typing attributes and selection (QXTextControllerSelection.cpp) -------------------------------------
     // The view shows this editor's own text (not a header or footer).
     bool isMainTextView(const qv::TextView& view) const;
     // Text typed next to a marker carries neither the marker nor its highlight.
     qv::ValueDictionary textViewShouldChangeTypingAttributes(qv::TextView& view, const qv::ValueDictionary& attributes);
-    void textViewDidChangeSelection(qv::TextView& view) override;
+    // The editor's first feature, before the style list follows a new selection: typing next to a marker
+    // neither extends it nor takes its highlight.
+    void dropMarkerFromTypingAttributes(qv::TextView& view);
+    // The editor's own feature, after the others: image resizing, and the pane hears of a change of the
+    // selected item.
+    void mainSelectionDidChange(qv::TextView& view);
 
     // Editor features the controller adds (one file each) ---------------------------------------------------
     // Which edits are allowed, and the warning before text carrying the user's data goes.
@@ -223,8 +228,9 @@ public:
     void touchBarStyleAction(const QString& title);
 
     // Images (QXTextControllerImages.cpp) -----------------------------------------------------------------
-    bool qvTextViewCanInsertImage(QXRolloverTextView& view) override;
-    void qvTextViewInsertImage(QXRolloverTextView& view, QObject* sender) override;
+    // The "Insert Image" command of the view's menu, which the editor's own feature answers.
+    bool canInsertImage(QXRolloverTextView& view);
+    void insertImage(QXRolloverTextView& view);
     // Each file that holds an image becomes a project image item and an image at the insertion point.
     void insertImages(const QList<QUrl>& urls);
     // The image character of a picture shown in the text: fitted by the caller, named by its project item.
@@ -316,6 +322,13 @@ protected:
     void didFinishPageLayout() override;
 
 private:
+    // The editor's own behaviour as features: the typing attributes first, the selection and images after
+    // the others (QXTextControllerSelection.cpp).
+    class TypingFeature;
+    class OwnFeature;
+    void addOwnFeatures();
+    QVPageFeature* m_typingFeature { nullptr };
+    QVPageFeature* m_ownFeature { nullptr };
     void bindTextObject();
     void addMarkerAndImageActions();
     void addStylesheetActions();

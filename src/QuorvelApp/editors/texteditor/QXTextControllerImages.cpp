@@ -54,14 +54,14 @@ QXResizableTextAttachmentCell* imageCellOf(const qv::TextAttachment& attachment)
 
 } // namespace
 
-bool QXTextController::qvTextViewCanInsertImage(QXRolloverTextView& view)
+bool QXTextController::canInsertImage(QXRolloverTextView& view)
 {
     return editsOwnText(&view) && !isReadOnly() && document();
 }
 
-void QXTextController::qvTextViewInsertImage(QXRolloverTextView& view, QObject*)
+void QXTextController::insertImage(QXRolloverTextView& view)
 {
-    if (!qvTextViewCanInsertImage(view))
+    if (!canInsertImage(view))
         return;
     qv::WeakPtr<QXTextController> self(this);
     const auto done = [self](const QList<QUrl>& urls) {

@@ -1,5 +1,5 @@
-// The text editor as the delegate of its text views' selection: what typed text carries next to a marker,
-// and the selected project item passed on to the editor pane.
+// The text editor's own features: what typed text carries next to a marker (asked first), and after the
+// other features the selected project item passed on to the editor pane and the "Insert Image" command.
 
 #include "QuorvelApp/editors/texteditor/QXTextController.h"
 
@@ -10,6 +10,8 @@
 #include "QVRDF/RDFResource.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QXTextMarker.h"
+
+#include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
 
 #include "platform/text/AttributeNames.h"
 #include "platform/text/TextStorage.h"
@@ -31,14 +33,16 @@ qv::ValueDictionary QXTextController::textViewShouldChangeTypingAttributes(qv::T
     return plain;
 }
 
-void QXTextController::textViewDidChangeSelection(qv::TextView& view)
+void QXTextController::dropMarkerFromTypingAttributes(qv::TextView& view)
 {
-    // Typing next to a marker neither extends it nor takes its highlight.
     const qv::ValueDictionary typing = view.typingAttributes();
     const qv::ValueDictionary plain = textViewShouldChangeTypingAttributes(view, typing);
     if (plain.size() != typing.size())
         view.setTypingAttributes(plain);
-    QVStyledPageController::textViewDidChangeSelection(view);
+}
+
+void QXTextController::mainSelectionDidChange(qv::TextView& view)
+{
     if (!isMainTextView(view))
         return;
     ensureImageResizing();
@@ -50,4 +54,38 @@ void QXTextController::textViewDidChangeSelection(qv::TextView& view)
     m_hasToldSelection = true;
     if (QXHistoryViewController* pane = delegate())
         pane->selectionDidChangeForController(*this);
+}
+
+// The editor's own features ---------------------------------------------------------------------------------
+
+class QXTextController::TypingFeature final : public QVSelectionFollowing {
+public:
+    explicit TypingFeature(QXTextController& editor)
+        : m_editor(editor) { }
+    void selectionDidChange(qv::TextView& view) override { m_editor.dropMarkerFromTypingAttributes(view); }
+
+private:
+    QXTextController& m_editor;
+};
+
+class QXTextController::OwnFeature final : public QVSelectionFollowing, public QVMenuHandling {
+public:
+    explicit OwnFeature(QXTextController& editor)
+        : m_editor(editor) { }
+    void selectionDidChange(qv::TextView& view) override { m_editor.mainSelectionDidChange(view); }
+    bool canInsertImage(QXRolloverTextView& view) override { return m_editor.canInsertImage(view); }
+    bool insertImage(QXRolloverTextView& view, QObject*) override
+    {
+        m_editor.insertImage(view);
+        return true;
+    }
+
+private:
+    QXTextController& m_editor;
+};
+
+void QXTextController::addOwnFeatures()
+{
+    m_typingFeature = &addFeature(std::make_unique<TypingFeature>(*this), FeaturePlace::First);
+    m_ownFeature = &addFeature(std::make_unique<OwnFeature>(*this));
 }

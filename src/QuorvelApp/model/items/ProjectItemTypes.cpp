@@ -8,7 +8,7 @@
 #include "QuorvelApp/model/plugins/ProjectPlugins.h"
 #include "QuorvelApp/model/templates/TemplateLibrary.h"
 
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFNote.h"

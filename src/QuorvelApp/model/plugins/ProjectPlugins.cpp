@@ -2,7 +2,7 @@
 
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Exception.h"
 

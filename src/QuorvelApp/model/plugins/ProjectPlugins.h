@@ -9,7 +9,7 @@
 
 #include "QuorvelApp/model/document/QuorvelDocumentComponent.h"
 
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 #include "platform/foundation/Object.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 // The story-sheet plug-in base: sheet URLs by type or by class label, and undoable deletion.
 
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 
 #include "QVRDF/RDFClassDescription.h"
 #include "QVRDF/RDFConstants.h"

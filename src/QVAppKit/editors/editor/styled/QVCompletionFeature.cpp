@@ -181,11 +181,12 @@ void QVCompletionFeature::textChangeDecided(qv::TextView& view, const QList<qv::
     }
 }
 
-void QVCompletionFeature::selectionWillChange(qv::TextView&, const QList<qv::Range>& proposed)
+QList<qv::Range> QVCompletionFeature::willChangeSelection(qv::TextView&, const QList<qv::Range>&, const QList<qv::Range>& proposed)
 {
     const bool atKeystroke = proposed.size() == 1 && proposed.first().length == 0 && proposed.first().location == m_nextInsertionIndex;
     if (!atKeystroke)
         stopCompletionTimer();
+    return proposed;
 }
 
 std::optional<qv::Range> QVCompletionFeature::rangeForUserCompletion(QXRolloverTextView& view) const

@@ -62,7 +62,7 @@ public:
     std::optional<qv::Range> rangeForUserCompletion(QXRolloverTextView& view) const;
 
     void textChangeDecided(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements, bool allowed) override;
-    void selectionWillChange(qv::TextView& view, const QList<qv::Range>& proposed) override;
+    QList<qv::Range> willChangeSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed) override;
     void paragraphDidEnd(QVStyle& style, qv::Range range) override;
 
 private:

@@ -57,7 +57,9 @@ qv::Value valueAtKeyPath(const qv::Value& root, QStringView keyPath)
 
 QVStyledPageController::QVStyledPageController()
 {
-    // The order in which they are asked: the shortcuts see Return and Tab before anything else.
+    // The order in which they are asked: the editor's own first and last, then the shortcuts see Return
+    // and Tab before anything else.
+    addOwnFeatures();
     addFeature(std::make_unique<QVStyleShortcutFeature>(*this));
     addFeature(std::make_unique<QVHeadingMoveFeature>(*this));
     m_completion = &addFeature(std::make_unique<QVCompletionFeature>(*this));
@@ -81,11 +83,12 @@ QVStyledPageController::~QVStyledPageController()
     qv::NotificationCenter::defaultCenter().removeObserver(this);
     m_defaultsObservations.clear();
     setStylesheet(nullptr);
+    removeEditorFeatures();
 }
 
 void QVStyledPageController::appWillQuit()
 {
-    tellFeatures([](QVEditorFeature& feature) { feature.closePopover(); });
+    tellEditorFeatures([](QVStyledEditorEvents& feature) { feature.closePopover(); });
 }
 
 void QVStyledPageController::observeDefaults()
@@ -109,7 +112,7 @@ void QVStyledPageController::defaultsDidChange(const QString& keyPath)
         m_typewriterScrollingEnabled = on;
     qv::TextView* view = activeTextView();
     if (view && view->textStorage() == &textStorage())
-        tellFeatures([view](QVEditorFeature& feature) { feature.updateStatus(*view, view->typingAttributes()); });
+        tellEditorFeatures([view](QVStyledEditorEvents& feature) { feature.updateStatus(*view, view->typingAttributes()); });
 }
 
 // Text system ---------------------------------------------------------------------------------------------
@@ -137,7 +140,7 @@ void QVStyledPageController::replaceTextStorage(qv::RefPtr<qv::TextStorage> stor
     QVPageController::replaceTextStorage(storage);
     if (!storage)
         return;
-    tellFeatures([](QVEditorFeature& feature) { feature.textStorageReplaced(); });
+    tellEditorFeatures([](QVStyledEditorEvents& feature) { feature.textStorageReplaced(); });
     if (qv::TextView* view = firstTextView())
         view->setSelectedRange({ 0, 0 });
 }
@@ -149,7 +152,7 @@ void QVStyledPageController::setWordCount(quint64 count)
     m_wordCount = count;
     qv::TextView* view = firstTextView();
     if (view && view->selectedRange().length == 0)
-        tellFeatures([count](QVEditorFeature& feature) { feature.updateWordCountPlacard(count); });
+        tellEditorFeatures([count](QVStyledEditorEvents& feature) { feature.updateWordCountPlacard(count); });
 }
 
 qv::ValueDictionary QVStyledPageController::defaultTypingAttributes() const
@@ -171,14 +174,6 @@ bool QVStyledPageController::isUndoManagerActive() const
 {
     const qv::UndoManager& undo = undoManager();
     return undo.isUndoing() || undo.isRedoing();
-}
-
-void QVStyledPageController::textViewDidChangeSelection(qv::TextView& view)
-{
-    if (view.textStorage() != &textStorage())
-        return;
-    updateStuff(view);
-    tellFeatures([&view](QVEditorFeature& feature) { feature.selectionDidChange(view); });
 }
 
 // Document attributes, style sheet and style list ---------------------------------------------------------
@@ -249,7 +244,7 @@ QVStyle& QVStyledPageController::tabStyleForStyle(QVStyle& style) const { return
 void QVStyledPageController::processParagraphContentInRange(qv::Range range, QVStyle* style, qv::TextView&)
 {
     if (style)
-        tellFeatures([style, range](QVEditorFeature& feature) { feature.paragraphDidEnd(*style, range); });
+        tellEditorFeatures([style, range](QVStyledEditorEvents& feature) { feature.paragraphDidEnd(*style, range); });
 }
 
 // Selection ---------------------------------------------------------------------------------------------------
@@ -260,7 +255,7 @@ void QVStyledPageController::updateStuff(qv::TextView& view)
     for (const qv::Ref<QVStyle>& style : stylesInRange(view.selectedRange(), textStorage(), view))
         selected.append(style.ptr());
     (void)m_styleController->setSelectedObjects(selected);
-    tellFeatures([&view](QVEditorFeature& feature) { feature.updateStatus(view, view.typingAttributes()); });
+    tellEditorFeatures([&view](QVStyledEditorEvents& feature) { feature.updateStatus(view, view.typingAttributes()); });
 }
 
 qv::Ref<QVOutline> QVStyledPageController::entryWithRange(qv::Range range, qint64 level)

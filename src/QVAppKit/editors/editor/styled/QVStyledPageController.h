@@ -19,8 +19,9 @@
 // page controller's `undoManager` (the owner sets the document's).
 //
 // Behaviours that stand apart (completion, heading moves, pasteboard data, the Return and Tab shortcuts,
-// placards) are editor features (QVEditorFeature.h) the controller owns and asks in the order they were
-// added; the controller adds its own in its constructor and an owner may add more. Main thread only.
+// placards) are editor features (QVEditorFeature.h) in the page controller's list, asked in the order they
+// were added; the controller adds its own in its constructor and an owner may add more. The text views'
+// delegate calls reach them through the page controller (QVPageFeature.h). Main thread only.
 
 #include "QVAppKit/editors/editor/styled/QVEditorFeature.h"
 #include "QVAppKit/editors/pages/textpages/QVPageController.h"
@@ -158,28 +159,7 @@ public:
     // The application quits: the placard popover closes.
     void appWillQuit();
 
-    // The text views' delegate.
-    void textViewDidChangeSelection(qv::TextView& view) override;
-
-    // Editor features ---------------------------------------------------------------------------------------
-    // Adds `feature` after those already there and returns it.
-    template<class Feature>
-    Feature& addFeature(std::unique_ptr<Feature> feature)
-    {
-        Feature& added = *feature;
-        m_features.push_back(std::move(feature));
-        return added;
-    }
-    // The first feature of that class; null without one.
-    template<class Feature>
-    Feature* feature() const
-    {
-        for (const auto& candidate : m_features) {
-            if (auto* found = dynamic_cast<Feature*>(candidate.get()))
-                return found;
-        }
-        return nullptr;
-    }
+    // Editor features (the page controller's list, QVEditorFeature.h) ------------------------------------
     // Completion while typing, which every styled editor has.
     QVCompletionFeature& completion() const { return *m_completion; }
     // Whether a keystroke starts the completion timer: a feature that completes words of its own
@@ -187,6 +167,12 @@ public:
     bool textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string);
     // The style list selection follows the view's selection, then the placards its attributes.
     void updateStuff(qv::TextView& view);
+    // Calls `call` with each feature that takes the styled editor's own events, in order.
+    template<class Call>
+    void tellEditorFeatures(Call call)
+    {
+        tellFeatures<QVStyledEditorEvents>(call);
+    }
 
     // Outline --------------------------------------------------------------------------------------------
     // Outline entries: a new entry of `level` over `range` with a new identifier.
@@ -220,31 +206,8 @@ public:
     // Raises when a run has no entry, an entry has two runs or an entry's range is not its run.
     void verifyEntries();
 
-    // The text views' delegate, dispatched to the features in order ----------------------------------------
-    // The dispatchers are final: an editor that needs more from them adds a feature.
-    // A change is offered to the features first (a refusal stops it before the links look at it), then to
-    // the page controller; the features then hear what was decided.
-    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) final;
-    QList<qv::Range> textViewWillChangeSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed) final;
-    QStringList textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64* index) final;
-    std::optional<qv::Range> rangeForUserCompletionForTextView(QXRolloverTextView& view) final;
-    bool qvTextViewShouldInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) final;
-    void qvTextViewDidInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) final;
-    bool textViewClickedOnCell(qv::TextView& view, qint64 characterIndex) final;
-    bool textViewDoubleClickedOnCell(qv::TextView& view, qint64 characterIndex) final;
-    bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) final;
-    bool qvTextViewDoMouseDown(QXRolloverTextView& view, QMouseEvent* event) final;
-    bool qvTextViewPerformKeyEquivalent(QXRolloverTextView& view, QKeyEvent* event) final;
-    QStringList customWritablePasteboardTypesForTextView(QXRolloverTextView& view) final;
-    bool qvTextViewWriteSelectionToPasteboard(QXRolloverTextView& view, QMimeData& data) final;
-    bool qvTextViewReadSelectionFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range) final;
-    QStringList customReadablePasteboardTypesForTextView(QXRolloverTextView& view) final;
-    bool qvTextViewAcceptsDrop(QXRolloverTextView& view, const QMimeData& data, qint64 characterIndex) final;
-    // Every feature restores its own pasteboard data into rich text about to be pasted.
-    void applyCustomTypesFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range, qv::MutableAttributedString& text);
-    // Features first; then Backtab goes to a span being edited and every other command to the page
-    // controller (which centres the selection in the page modes).
-    bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) final;
+    // Backtab in a span being edited: the span's (the editor's closing feature asks).
+    bool insertBacktabInSpan(qv::TextView& view);
     // A key with nothing to do: the platform beep.
     virtual void beep();
 
@@ -259,49 +222,26 @@ public:
     // "applyStyle" items are enabled while they carry a style and an editable text view is active; the
     // style actions' items are validated by QVStyleActionsFeature.
     bool validateMenuItem(qv::MenuItem& item) override;
-    // The view's context menu: "Remove Link" becomes "Remove a Link"; the paragraph style commands follow
-    // the Font item (whose style panel and outline commands go), else close the menu after a separator.
-    QMenu* textViewMenu(qv::TextView& view, QMenu* menu, qint64 characterIndex) final;
+    // The view's context menu (the editor's first feature asks): "Remove Link" becomes "Remove a Link"; the
+    // paragraph style commands follow the Font item (whose style panel and outline commands go), else
+    // close the menu after a separator.
+    void editContextMenu(QMenu& menu);
     // A "Paragraph Styles" item opening the style menu, both owned by `parent`.
     qv::MenuItem* makeStyleCommandsItem(QMenu& parent);
     // In the page modes Tab and Shift-Tab leave all the pages at once: the first view outside the scroll
     // view (pages, bars and rulers) that takes Tab focus. Null in the scrolling view (the view's own loop).
-    QWidget* nextValidKeyViewForTextView(QXRolloverTextView& view) override;
-    QWidget* previousValidKeyViewForTextView(QXRolloverTextView& view) override;
     QWidget* validKeyViewOutsidePages(QXRolloverTextView& view, bool forward) const;
     // Typewriter scrolling: after typing or a command the insertion point (not a selection, not in a
     // header or footer) is centred in the visible area.
-    void qvTextViewDidInsertTextOrDoCommand(QXRolloverTextView& view) override;
-
-    // Programmatic edits the owner or a feature pushes through a text view run inside one of these: the
-    // features do not take them for typing, and the edit checks let them through.
-    class InternalUpdate {
-    public:
-        explicit InternalUpdate(QVStyledPageController& controller)
-            : m_controller(controller) { ++m_controller.internalUpdate; }
-        ~InternalUpdate() { --m_controller.internalUpdate; }
-        InternalUpdate(const InternalUpdate&) = delete;
-        InternalUpdate& operator=(const InternalUpdate&) = delete;
-
-    private:
-        QVStyledPageController& m_controller;
-    };
-    bool isInternalUpdate() const { return internalUpdate != 0; }
+    void typewriterScroll(QXRolloverTextView& view);
 
     QString className() const override { return QStringLiteral("QVStyledPageController"); }
 
-protected:
-    // Raised by a subclass around programmatic edits it pushes through a text view.
-    qint32 internalUpdate { 0 };
-
 private:
-    // Calls `call` with each feature in order (a feature added meanwhile is called too).
-    template<class Call>
-    void tellFeatures(Call call)
-    {
-        for (size_t index = 0; index < m_features.size(); ++index)
-            call(*m_features[index]);
-    }
+    // The editor's own behaviour, as the first and the closing feature (QVStyledPageControllerFeatures.cpp).
+    class LeadingFeature;
+    class ClosingFeature;
+    void addOwnFeatures();
     void observeDefaults();
     void defaultsDidChange(const QString& keyPath);
     void storageDidProcessEditing();
@@ -324,7 +264,5 @@ private:
     std::vector<qv::KeyValueObservation> m_defaultsObservations;
     qv::KeyValueObservation m_stylesObservation;
     qv::NotificationCenter::Token m_storageObservation {};
-    // In the order they are asked.
-    std::vector<std::unique_ptr<QVEditorFeature>> m_features;
     QVCompletionFeature* m_completion { nullptr };
 };

@@ -108,7 +108,7 @@ void QVStyledPageController::_applyStyle(QVStyle& style, qv::Range range, qv::Te
     qv::TextStorage& storage = *view.textStorage();
     storage.beginEditing();
     if (&storage == &textStorage())
-        tellFeatures([&](QVEditorFeature& feature) { feature.willApplyStyle(style, range, storage); });
+        tellEditorFeatures([&](QVStyledEditorEvents& feature) { feature.willApplyStyle(style, range, storage); });
     QVWPAdditions::applyStyle(storage, style, preservedTraitsForModifiers(QGuiApplication::keyboardModifiers()), range);
     const qint64 selectionStart = view.selectedRange().location;
     const qint64 source = range.contains(selectionStart) ? selectionStart : range.location;

@@ -62,27 +62,21 @@ qv::MenuItem* QVStyledPageController::makeStyleCommandsItem(QMenu& parent)
     return item;
 }
 
-QMenu* QVStyledPageController::textViewMenu(qv::TextView& view, QMenu* menu, qint64 characterIndex)
+void QVStyledPageController::editContextMenu(QMenu& contextMenu)
 {
-    menu = QVPageController::textViewMenu(view, menu, characterIndex);
-    if (!menu)
-        return menu;
+    QMenu* menu = &contextMenu;
     if (QAction* removeLink = actionTitled(*menu, qv::localizedString(QStringLiteral("Remove Link")))) {
         auto* item = new qv::MenuItem(qv::localizedString(QStringLiteral("Remove a Link")), QStringLiteral("removeLink"), {}, menu);
         replaceAction(*menu, *removeLink, *item);
     }
 
-    // The features' items come last.
-    const auto withFeatureItems = [&] {
-        tellFeatures([&](QVEditorFeature& feature) { feature.addContextMenuItems(view, *menu, characterIndex); });
-        return menu;
-    };
+    // The other features' items come after these.
     qv::MenuItem* styles = makeStyleCommandsItem(*menu);
     QAction* font = actionTitled(*menu, qv::localizedString(QStringLiteral("Font")));
     if (!font) {
         menu->addSeparator();
         menu->addAction(styles);
-        return withFeatureItems();
+        return;
     }
     if (QMenu* fontMenu = font->menu()) {
         for (QAction* action : fontMenu->actions()) {
@@ -100,5 +94,4 @@ QMenu* QVStyledPageController::textViewMenu(qv::TextView& view, QMenu* menu, qin
         menu->insertAction(actions.at(fontIndex + 1), styles);
     else
         menu->addAction(styles);
-    return withFeatureItems();
 }

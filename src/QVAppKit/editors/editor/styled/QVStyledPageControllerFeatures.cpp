@@ -1,4 +1,7 @@
-// The text views' delegate calls the styled editor hands to its features, in the order they were added.
+// The styled editor's own behaviour as features of its page controller: the leading one (asked before
+// every other) edits the context menu and lets the style list follow the selection; the closing one
+// (after every feature, before the page's links) takes Backtab in spans, the style keys, the screenplay
+// completion lists, the key-view loop of the page modes and typewriter scrolling.
 
 #include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
 
@@ -43,177 +46,73 @@ QVTextSpan* spanBeingEdited(const qv::TextView& view, qv::Range* range)
 
 } // namespace
 
-// Commands and keys ---------------------------------------------------------------------------------------
+class QVStyledPageController::LeadingFeature final : public QVSelectionFollowing, public QVMenuHandling {
+public:
+    explicit LeadingFeature(QVStyledPageController& editor)
+        : m_editor(editor) { }
 
-bool QVStyledPageController::textViewDoCommandBySelector(qv::TextView& view, const QString& selector)
+    // Views of another text (a header or footer) leave the style list alone.
+    void selectionDidChange(qv::TextView& view) override
+    {
+        if (view.textStorage() == &m_editor.textStorage())
+            m_editor.updateStuff(view);
+    }
+    void addContextMenuItems(qv::TextView&, QMenu& menu, qint64) override { m_editor.editContextMenu(menu); }
+
+private:
+    QVStyledPageController& m_editor;
+};
+
+class QVStyledPageController::ClosingFeature final : public QVKeyHandling, public QVWordCompletion {
+public:
+    explicit ClosingFeature(QVStyledPageController& editor)
+        : m_editor(editor) { }
+
+    bool doCommand(qv::TextView& view, const QString& selector) override
+    {
+        return selector == QLatin1String("insertBacktab:") && m_editor.insertBacktabInSpan(view);
+    }
+    bool performKeyEquivalent(QXRolloverTextView&, QKeyEvent* event) override { return m_editor.performStyleKeyEquivalent(event); }
+    void didInsertTextOrDoCommand(QXRolloverTextView& view) override { m_editor.typewriterScroll(view); }
+    QWidget* keyViewOutsidePages(QXRolloverTextView& view, bool forward) override { return m_editor.validKeyViewOutsidePages(view, forward); }
+
+    // The screenplay lists complete what no feature before completes.
+    bool startsCompletion(qv::TextView& view, qv::Range range, const QString& string) override
+    {
+        return m_editor.completion().shouldStartTimer(view, range, string);
+    }
+    std::optional<QStringList> completions(qv::TextView& view, const QStringList& words, qv::Range range) override
+    {
+        return m_editor.completion().completions(view, words, range);
+    }
+    std::optional<qv::Range> rangeForUserCompletion(QXRolloverTextView& view) override { return m_editor.completion().rangeForUserCompletion(view); }
+    void didInsertCompletion(QXRolloverTextView&, const QString&, qv::Range, int, bool isFinal) override
+    {
+        if (isFinal)
+            m_editor.completion().stopCompletionTimer();
+    }
+
+private:
+    QVStyledPageController& m_editor;
+};
+
+void QVStyledPageController::addOwnFeatures()
 {
-    for (const auto& feature : m_features) {
-        if (feature->doCommand(view, selector))
-            return true;
-    }
-    if (selector == QLatin1String("insertBacktab:")) {
-        qv::Range range { qv::NotFound, 0 };
-        QVTextSpan* span = spanBeingEdited(view, &range);
-        auto* spanView = dynamic_cast<QVTextViewInterface*>(&view);
-        return span && spanView && span->insertBacktabInRange(range, *spanView);
-    }
-    return QVPageController::textViewDoCommandBySelector(view, selector);
+    addFeature(std::make_unique<LeadingFeature>(*this));
+    addFeature(std::make_unique<ClosingFeature>(*this), FeaturePlace::Closing);
 }
 
-bool QVStyledPageController::qvTextViewPerformKeyEquivalent(QXRolloverTextView& view, QKeyEvent* event)
+bool QVStyledPageController::insertBacktabInSpan(qv::TextView& view)
 {
-    for (const auto& feature : m_features) {
-        if (feature->performKeyEquivalent(view, event))
-            return true;
-    }
-    return performStyleKeyEquivalent(event);
+    qv::Range range { qv::NotFound, 0 };
+    QVTextSpan* span = spanBeingEdited(view, &range);
+    auto* spanView = dynamic_cast<QVTextViewInterface*>(&view);
+    return span && spanView && span->insertBacktabInRange(range, *spanView);
 }
 
 void QVStyledPageController::beep() { QApplication::beep(); }
 
-// Clicks ----------------------------------------------------------------------------------------------------
-
-bool QVStyledPageController::textViewClickedOnCell(qv::TextView& view, qint64 characterIndex)
-{
-    for (const auto& feature : m_features) {
-        if (feature->clickedOnCell(view, characterIndex, 1))
-            return true;
-    }
-    return false;
-}
-
-bool QVStyledPageController::textViewDoubleClickedOnCell(qv::TextView& view, qint64 characterIndex)
-{
-    for (const auto& feature : m_features) {
-        if (feature->clickedOnCell(view, characterIndex, 2))
-            return true;
-    }
-    return false;
-}
-
-bool QVStyledPageController::qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex)
-{
-    for (const auto& feature : m_features) {
-        if (feature->clickedOnLink(view, link, characterIndex))
-            return true;
-    }
-    return QVPageController::qvTextViewClickedOnLink(view, link, characterIndex);
-}
-
-bool QVStyledPageController::qvTextViewDoMouseDown(QXRolloverTextView& view, QMouseEvent* event)
-{
-    for (const auto& feature : m_features) {
-        if (feature->mouseDown(view, event))
-            return true;
-    }
-    return false;
-}
-
-// Text changes and the selection --------------------------------------------------------------------------
-
-bool QVStyledPageController::textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges,
-    const std::optional<QStringList>& replacements)
-{
-    // The features first: an edit check refuses before the links act on the change (they may rewrite
-    // what is typed).
-    bool allowed = true;
-    for (size_t index = 0; allowed && index < m_features.size(); ++index)
-        allowed = m_features[index]->shouldChangeText(view, ranges, replacements);
-    allowed = allowed && QVPageController::textViewShouldChangeTextInRanges(view, ranges, replacements);
-    // The owner's own programmatic edits are not typing.
-    if (internalUpdate == 0)
-        tellFeatures([&](QVEditorFeature& feature) { feature.textChangeDecided(view, ranges, replacements, allowed); });
-    return allowed;
-}
-
-QList<qv::Range> QVStyledPageController::textViewWillChangeSelection(qv::TextView& view, const QList<qv::Range>&, const QList<qv::Range>& proposed)
-{
-    tellFeatures([&](QVEditorFeature& feature) { feature.selectionWillChange(view, proposed); });
-    return proposed;
-}
-
-// Completion ----------------------------------------------------------------------------------------------
-
 bool QVStyledPageController::textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string)
 {
-    for (const auto& feature : m_features) {
-        if (feature->startsCompletion(view, range, string))
-            return true;
-    }
-    return completion().shouldStartTimer(view, range, string);
-}
-
-QStringList QVStyledPageController::textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64*)
-{
-    for (const auto& feature : m_features) {
-        if (std::optional<QStringList> own = feature->completions(view, words, range))
-            return *own;
-    }
-    return completion().completions(view, words, range);
-}
-
-bool QVStyledPageController::qvTextViewShouldInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal)
-{
-    for (const auto& feature : m_features) {
-        if (!feature->shouldInsertCompletion(view, word, range, movement, isFinal))
-            return false;
-    }
-    return true;
-}
-
-std::optional<qv::Range> QVStyledPageController::rangeForUserCompletionForTextView(QXRolloverTextView& view)
-{
-    return completion().rangeForUserCompletion(view);
-}
-
-void QVStyledPageController::qvTextViewDidInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal)
-{
-    tellFeatures([&](QVEditorFeature& feature) { feature.didInsertCompletion(view, word, range, movement, isFinal); });
-    if (isFinal)
-        completion().stopCompletionTimer();
-}
-
-// Pasteboard ----------------------------------------------------------------------------------------------
-
-QStringList QVStyledPageController::customWritablePasteboardTypesForTextView(QXRolloverTextView&)
-{
-    QStringList types;
-    tellFeatures([&types](QVEditorFeature& feature) { types += feature.writablePasteboardTypes(); });
-    return types;
-}
-
-bool QVStyledPageController::qvTextViewWriteSelectionToPasteboard(QXRolloverTextView& view, QMimeData& data)
-{
-    tellFeatures([&](QVEditorFeature& feature) { feature.writeSelection(view, data); });
-    return false; // the view writes its own types beside these
-}
-
-QStringList QVStyledPageController::customReadablePasteboardTypesForTextView(QXRolloverTextView&)
-{
-    QStringList types;
-    tellFeatures([&types](QVEditorFeature& feature) { types += feature.readablePasteboardTypes(); });
-    return types;
-}
-
-void QVStyledPageController::applyCustomTypesFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range, qv::MutableAttributedString& text)
-{
-    tellFeatures([&](QVEditorFeature& feature) { feature.applyCustomTypes(view, data, range, text); });
-}
-
-bool QVStyledPageController::qvTextViewAcceptsDrop(QXRolloverTextView& view, const QMimeData& data, qint64 characterIndex)
-{
-    for (const auto& feature : m_features) {
-        if (!feature->acceptsDrop(view, data, characterIndex))
-            return false;
-    }
-    return true;
-}
-
-bool QVStyledPageController::qvTextViewReadSelectionFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range)
-{
-    for (const auto& feature : m_features) {
-        if (feature->readSelection(view, data, range))
-            return true;
-    }
-    return false;
+    return featuresStartCompletion(view, range, string);
 }

@@ -123,11 +123,7 @@ QWidget* QVStyledPageController::validKeyViewOutsidePages(QXRolloverTextView& vi
     return nullptr;
 }
 
-QWidget* QVStyledPageController::nextValidKeyViewForTextView(QXRolloverTextView& view) { return validKeyViewOutsidePages(view, true); }
-
-QWidget* QVStyledPageController::previousValidKeyViewForTextView(QXRolloverTextView& view) { return validKeyViewOutsidePages(view, false); }
-
-void QVStyledPageController::qvTextViewDidInsertTextOrDoCommand(QXRolloverTextView& view)
+void QVStyledPageController::typewriterScroll(QXRolloverTextView& view)
 {
     // The scrolling view centres through its own command, which ends here again.
     if (m_centringSelection || !typewriterScrollingEnabled() || view.selectedRange().length != 0 || view.isHeaderFooter())

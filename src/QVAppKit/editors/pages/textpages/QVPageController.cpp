@@ -1,5 +1,6 @@
 #include "QVAppKit/editors/pages/textpages/QVPageController.h"
 
+#include "QVAppKit/editors/pages/textpages/QVPageLinksFeature.h"
 #include "QVAppKit/editors/pages/textpages/QVPageScrolling.h"
 #include "QVAppKit/editors/pages/textpages/QVPagination.h"
 
@@ -66,6 +67,7 @@ QVPageController::QVPageController()
     registerCommands();
     observeFullScreen();
     observeTextCheckingDefaults();
+    m_pageLinks = &addFeature(std::make_unique<QVPageLinksFeature>(*this), FeaturePlace::Closing);
 }
 
 void QVPageController::setTypesetter(qv::Ref<QVTypesetter> typesetter)

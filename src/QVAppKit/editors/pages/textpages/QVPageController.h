@@ -8,7 +8,8 @@
 // order; the controller's QVPagination, the layout manager's delegate, adds and removes pages as the
 // text needs them and cuts them short for widows, orphans and keep-with-next paragraphs.
 //
-// Its roles live in files of their own: the text views' delegate (QVPageControllerTextViews.cpp), the
+// Its roles live in files of their own: the text views' delegate, which hands every call to the editor
+// features (QVPageControllerFeatures.cpp; the page's own links are QVPageLinksFeature), the
 // responder and its commands (QVPageControllerCommands.cpp), the pane's content
 // (QVPageControllerPaneClient.cpp), view state (QVPageControllerViewState.cpp), scrolling (the owned
 // QVPageScrolling), printing (QVPageControllerPrinting.cpp) and the text-checking switches
@@ -22,6 +23,7 @@
 // margins (scrolling mode) through QtPrintSupport; "print to PDF" writes a PDF file.
 
 #include "QVAppKit/editors/pages/QVRulerView.h"
+#include "QVAppKit/editors/pages/textpages/QVPageFeature.h"
 #include "QVAppKit/editors/editor/rollover/QXRolloverTextViewDelegate.h"
 #include "QVAppKit/views/workspace/QXHistoryViewControllerClient.h"
 #include "QVAppKit/views/workspace/QXViewController.h"
@@ -38,13 +40,16 @@
 #include <QPointF>
 #include <QPointer>
 
+#include <list>
 #include <memory>
 #include <optional>
 
+class QMimeData;
 class QPrinter;
 class QVLinkManager;
 class QVMasterPage;
 class QVPageColors;
+class QVPageLinksFeature;
 class QVParagraphRulerMarkers;
 class QVPage;
 class QVPageView;
@@ -127,12 +132,95 @@ public:
     // Applies the full-screen paper, background and text colours when the state changes.
     void setIsInFullScreenMode(bool inFullScreen) override;
 
-    // The text views' delegate (QVPageControllerTextViews.cpp).
-    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) override;
-    bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) override;
-    // A page not shown yet makes its body view when the insertion point moves onto it.
-    qv::TextView* textViewForContainer(qv::TextView& view, qv::TextContainer& container) override;
-    bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
+    // Editor features (QVPageFeature.h; QVPageControllerFeatures.cpp) ------------------------------------
+    // Where a feature is asked: `InOrder` after the features added before it; `First` before every other;
+    // `Closing` after every other feature, ahead of the closing features added before it (an editor's own
+    // behaviour that its subclasses' features come before, as the page's links close every list).
+    enum class FeaturePlace { InOrder,
+        First,
+        Closing };
+    // Adds `feature` at its place and returns it.
+    template<class Feature>
+    Feature& addFeature(std::unique_ptr<Feature> feature, FeaturePlace place = FeaturePlace::InOrder)
+    {
+        Feature& added = *feature;
+        insertFeature(std::unique_ptr<QVPageFeature>(std::move(feature)), place);
+        return added;
+    }
+    // The first feature of that class; null without one.
+    template<class Feature>
+    Feature* feature() const
+    {
+        for (const auto& candidate : m_features) {
+            if (auto* found = dynamic_cast<Feature*>(candidate.get()))
+                return found;
+        }
+        return nullptr;
+    }
+    // The page's own feature: typed "[[…]]" links, clicked links and the link panel go to the link
+    // manager; in the page modes the pages centre the selection.
+    QVPageLinksFeature& pageLinks() const { return *m_pageLinks; }
+    // The typed-link step of a change: the link manager may make the change itself (false then). Undo and
+    // redo put text back as it was: no link is made of it again.
+    bool linksAllowChange(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements);
+    // Whether a keystroke starts the completion timer: the first feature that answers `startsCompletion`.
+    bool featuresStartCompletion(qv::TextView& view, qv::Range range, const QString& string);
+    // Every feature restores its own pasteboard data into rich text about to be pasted.
+    void applyCustomTypesFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range, qv::MutableAttributedString& text);
+
+    // Programmatic edits the editor or a feature pushes through a text view run inside one of these: the
+    // features do not take them for typing, and the edit checks let them through.
+    class InternalUpdate {
+    public:
+        explicit InternalUpdate(QVPageController& controller)
+            : m_controller(controller) { ++m_controller.internalUpdate; }
+        ~InternalUpdate() { --m_controller.internalUpdate; }
+        InternalUpdate(const InternalUpdate&) = delete;
+        InternalUpdate& operator=(const InternalUpdate&) = delete;
+
+    private:
+        QVPageController& m_controller;
+    };
+    bool isInternalUpdate() const { return internalUpdate != 0; }
+
+    // The text views' delegate: every call goes to the features (QVPageControllerFeatures.cpp). The
+    // dispatchers are final: an editor that needs more from them adds a feature.
+    bool textViewShouldChangeTextInRanges(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements) final;
+    void textDidChange(qv::TextView& view) final;
+    QList<qv::Range> textViewWillChangeSelection(qv::TextView& view, const QList<qv::Range>& old, const QList<qv::Range>& proposed) final;
+    void textViewDidChangeSelection(qv::TextView& view) final;
+    bool textViewDoCommandBySelector(qv::TextView& view, const QString& selector) final;
+    // A feature's own list preselects its first word (none when empty).
+    QStringList textViewCompletions(qv::TextView& view, const QStringList& words, qv::Range range, qint64* index) final;
+    QMenu* textViewMenu(qv::TextView& view, QMenu* menu, qint64 characterIndex) final;
+    bool textViewClickedOnCell(qv::TextView& view, qint64 characterIndex) final;
+    bool textViewDoubleClickedOnCell(qv::TextView& view, qint64 characterIndex) final;
+    QList<qv::Range> qvTextViewFilteredRangesForUserTextChange(QXRolloverTextView& view, const QList<qv::Range>& ranges) final;
+    QWidget* previousValidKeyViewForTextView(QXRolloverTextView& view) final;
+    QWidget* nextValidKeyViewForTextView(QXRolloverTextView& view) final;
+    bool qvTextViewDoMouseDown(QXRolloverTextView& view, QMouseEvent* event) final;
+    void qvTextViewDoMouseUp(QXRolloverTextView& view, QMouseEvent* event) final;
+    bool qvTextViewDoRightMouseDown(QXRolloverTextView& view, QMouseEvent* event) final;
+    bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) final;
+    void qvTextViewDidInsertTextOrDoCommand(QXRolloverTextView& view) final;
+    bool qvTextViewReadSelectionFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range) final;
+    bool qvTextViewWriteSelectionToPasteboard(QXRolloverTextView& view, QMimeData& data) final;
+    QStringList customReadablePasteboardTypesForTextView(QXRolloverTextView& view) final;
+    QStringList customWritablePasteboardTypesForTextView(QXRolloverTextView& view) final;
+    bool qvTextViewAcceptsDrop(QXRolloverTextView& view, const QMimeData& data, qint64 characterIndex) final;
+    void qvTextViewDragEntered(QXRolloverTextView& view) final;
+    std::optional<Qt::DropAction> qvTextViewDragUpdated(QXRolloverTextView& view, const QMimeData& data, qint64 characterIndex) final;
+    void qvTextViewDragExited(QXRolloverTextView& view) final;
+    bool qvTextViewPerformDrop(QXRolloverTextView& view, const QMimeData& data) final;
+    std::optional<qv::Range> rangeForUserCompletionForTextView(QXRolloverTextView& view) final;
+    bool qvTextViewShouldInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) final;
+    void qvTextViewDidInsertCompletion(QXRolloverTextView& view, const QString& word, qv::Range range, int movement, bool isFinal) final;
+    bool qvTextViewCanInsertImage(QXRolloverTextView& view) final;
+    void qvTextViewInsertImage(QXRolloverTextView& view, QObject* sender) final;
+    bool qvTextViewPerformKeyEquivalent(QXRolloverTextView& view, QKeyEvent* event) final;
+    // The page's own: a page not shown yet makes its body view when the insertion point moves onto it
+    // (QVPageControllerTextViews.cpp).
+    qv::TextView* textViewForContainer(qv::TextView& view, qv::TextContainer& container) final;
 
     // The scroll view, which is the controller's view (owned from now on).
     // Out of line: the pointer's conversion needs the complete class.
@@ -220,7 +308,7 @@ public:
     // The undo manager of every view of the text (the controller's own until the document's is set).
     qv::UndoManager& undoManager() const;
     void setUndoManager(qv::RefPtr<qv::UndoManager> undoManager);
-    qv::UndoManager* undoManagerForTextView(QXRolloverTextView& view) override;
+    qv::UndoManager* undoManagerForTextView(QXRolloverTextView& view) final;
 
     QString className() const override { return QStringLiteral("QVPageController"); }
 
@@ -232,7 +320,41 @@ protected:
     // entries of its own).
     void storeDocumentAttributes(const qv::ValueDictionary& attributes) { m_documentAttributes = attributes; }
 
+    // Raised around programmatic edits pushed through a text view (InternalUpdate).
+    qint32 internalUpdate { 0 };
+
+    // Takes the feature out (an editor takes the features that stand for it out when it goes, so that
+    // what its base does meanwhile no longer reaches it).
+    void removeFeature(const QVPageFeature& feature);
+    // Takes out every feature but the page's own links (an editor's features go before its base does).
+    void removeEditorFeatures();
+    // Calls `call` with each feature of the capability in order (a feature added meanwhile after the one
+    // being called is called too).
+    template<class Capability, class Call>
+    void tellFeatures(Call call)
+    {
+        for (auto each = m_features.begin(); each != m_features.end(); ++each) {
+            if (auto* feature = dynamic_cast<Capability*>(each->get()))
+                call(*feature);
+        }
+    }
+    // The first answer `ask` gets from the features of the capability that is a true or a value, else
+    // `otherwise`.
+    template<class Capability, class Answer, class Ask>
+    Answer firstAnswer(Ask ask, Answer otherwise)
+    {
+        for (auto each = m_features.begin(); each != m_features.end(); ++each) {
+            if (auto* feature = dynamic_cast<Capability*>(each->get())) {
+                if (Answer answer = ask(*feature))
+                    return answer;
+            }
+        }
+        return otherwise;
+    }
+
 private:
+    void insertFeature(std::unique_ptr<QVPageFeature> feature, FeaturePlace place);
+
     void registerCommands();
     void observeFullScreen();
     // The application-wide text-checking switches (spelling, grammar, substitutions; the user defaults of
@@ -277,4 +399,8 @@ private:
     std::unique_ptr<QVParagraphRulerMarkers> m_rulerMarkers;
     mutable qv::RefPtr<qv::UndoManager> m_undoManager; // made on first use
     std::vector<qv::KeyValueObservation> m_textCheckingObservations;
+    // In the order they are asked; the closing ones from `m_closingFeatures` on.
+    std::list<std::unique_ptr<QVPageFeature>> m_features;
+    std::list<std::unique_ptr<QVPageFeature>>::iterator m_closingFeatures { m_features.end() };
+    QVPageLinksFeature* m_pageLinks { nullptr };
 };

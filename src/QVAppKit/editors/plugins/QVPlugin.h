@@ -3,11 +3,13 @@
 // The base of the story-sheet plug-ins (manuscript, plot, character, setting). A project document makes
 // one of each, keeps them under their lower-case names and routes items to them by RDF type: the plug-in
 // of an item's type gives the URL of the sheet page that shows the item (`urlForResource`) and the
-// content controller for that URL (`controllerForURL`). The base gives each plug-in its name, a weak link
+// sheet's page controller for that URL (`controllerForURL`). The base gives each plug-in its name, a weak link
 // to its document, an icon, the table of sheet pages by type, and undoable deletion of resources.
 //
 // Plug-ins are made through the class registry by class name (the document's plug-in registry knows the
 // order), then given their document (`initWithDocument`). Main thread only.
+
+#include "QVAppKit/editors/sheets/QVXMLPageController.h"
 
 #include "QVRDF/RDFStatement.h"
 #include "platform/foundation/Object.h"
@@ -47,7 +49,7 @@ public:
     // none) with the query "id=<URI>".
     virtual QUrl urlForResource(const RDFResource& resource) const;
     // The sheet controller for a URL the plug-in owns; the base has none.
-    virtual qv::RefPtr<qv::Object> controllerForURL(const QUrl&) { return nullptr; }
+    virtual qv::RefPtr<QVXMLPageController> controllerForURL(const QUrl&) { return nullptr; }
     // The root container new items go into ("urn:quorvel:plot"); the base has none.
     virtual QString rootContainerURI() const { return {}; }
     // The document's undo manager, or null without a document.

@@ -1,4 +1,4 @@
-#include "QVAppKit/model/plugins/QVPlugin.h"
+#include "QVAppKit/editors/plugins/QVPlugin.h"
 
 #include "QVRDF/RDFClassDescription.h"
 #include "QVRDF/RDFModel.h"
