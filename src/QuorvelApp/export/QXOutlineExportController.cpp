@@ -1,6 +1,7 @@
 #include "QuorvelApp/export/QXOutlineExportController.h"
 
 #include "QuorvelApp/document/QuorvelDocument.h"
+#include "QuorvelApp/export/ExportErrors.h"
 #include "QuorvelApp/export/ProjectExport.h"
 #include "QuorvelApp/export/QXActionExport.h"
 #include "QuorvelApp/export/QXFileExportController.h"
@@ -85,7 +86,7 @@ QString QXOutlineExportController::preferredFilename() const
 qv::Result<void> QXOutlineExportController::exportToURL(const QString& path)
 {
     if (path.isEmpty())
-        return qv::failure(qv::Error());
+        return qv::failure(ExportErrors::noDestination());
     QString target = path;
     const QString extension = exportFormatExtension();
     if (!extension.isEmpty() && QFileInfo(target).suffix().compare(extension, Qt::CaseInsensitive) != 0)
