@@ -53,7 +53,6 @@ bool Parser::StartsRuleSet() const
 
 SharedPtr<Stylesheet> Parser::Parse(std::string_view text)
 {
-    Property::gOrderCounter = 0;
     SharedPtr<Stylesheet> sheet = make<Stylesheet>();
     try {
         Parser parser(text);
@@ -68,7 +67,6 @@ SharedPtr<Stylesheet> Parser::Parse(std::string_view text)
 
 bool Parser::ParseStyleDeclaration(std::string_view text, MutableStyleDeclaration& block)
 {
-    Property::gOrderCounter = 0;
     try {
         Parser parser(text);
         parser.Advance();
@@ -378,6 +376,7 @@ void Parser::ParseDeclaration(MutableStyleDeclaration& block)
         return;
     }
     SharedPtr<Property> property = PropertyFactory::MakeProperty(name);
+    property->SetOrder(m_nextPropertyOrder++);
     property->SetImportant(important);
     if (property->validate(&root))
         block.addProperty(property);

@@ -10,6 +10,7 @@
 #include "QVCSS/Scanner.h"
 #include "QVCSS/Shared.h"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -86,6 +87,8 @@ private:
     int m_depth { 0 };
     // When set, declarations are collected here instead of being validated into their block.
     std::vector<ParsedDeclaration>* m_collected { nullptr };
+    // The order of the next property this parse makes: later declarations win ties.
+    int32_t m_nextPropertyOrder { 0 };
 };
 
 } // namespace CSS

@@ -61,10 +61,8 @@ const ValidValues validValues[26] = {
     { PropertyWidth, propMarginValues },
 };
 
-int32_t Property::gOrderCounter = 0;
-
 Property::Property(PropertyID id)
-    : m_id(id), m_order(gOrderCounter++) { }
+    : m_id(id) { }
 
 std::string Property::name() const
 {

@@ -135,7 +135,9 @@ public:
     void setValue(SharedPtr<Value> value) { m_value = std::move(value); }
     bool IsImportant() const { return m_important; }
     void SetImportant(bool important) { m_important = important; }
+    // Its place among the declarations of its parse, given by the parser that made it.
     int32_t Order() const { return m_order; }
+    void SetOrder(int32_t order) { m_order = order; }
 
     virtual void applyToStyle(Style& style) = 0;
     // The whole value tree of a declaration (its root node).
@@ -148,14 +150,11 @@ public:
     // The generic one-term rule for a property's list: the value, or none.
     static SharedPtr<Value> ValueForTerm(PropertyID property, const AST* term);
 
-    // The process-wide creation counter; every parse resets it.
-    static int32_t gOrderCounter;
-
 private:
     PropertyID m_id;
     SharedPtr<Value> m_value;
     bool m_important { false };
-    int32_t m_order;
+    int32_t m_order { 0 };
 };
 
 class ShorthandProperty : public Property {

@@ -18,15 +18,19 @@
 
 namespace {
 
-// Process-wide state of the binding (main thread only, like libxml2's hooks in Debian's build).
-char gRegisterNode = 1;
-xmlNodePtr gCheckNode = nullptr;
-bool isInitialized = false;
-QVXMLErrorTrap* gInnermostTrap = nullptr;
-const QVXMLElementClass* gNextElementClass = nullptr;
-bool gPickingElementClass = false;
-xmlNodePtr gPickedElement = nullptr; // the element wrapped as picked, while its scope lives
-QVXMLElementClassScope* gClassScope = nullptr;
+// The binding's state, in one place: libxml2 calls its node and error hooks without a context of ours, so
+// the hooks find it here (main thread only, like libxml2's hooks in Debian's build).
+struct BindingState {
+    char registerNode = 1;
+    xmlNodePtr checkNode = nullptr;
+    bool initialized = false;
+    QVXMLErrorTrap* innermostTrap = nullptr;
+    const QVXMLElementClass* nextElementClass = nullptr;
+    bool pickingElementClass = false;
+    xmlNodePtr pickedElement = nullptr; // the element wrapped as picked, while its scope lives
+    QVXMLElementClassScope* classScope = nullptr;
+};
+BindingState gBinding;
 
 void retainNewWrapper(xmlNodePtr node, QVXMLNode* wrapper)
 {
@@ -37,13 +41,13 @@ void retainNewWrapper(xmlNodePtr node, QVXMLNode* wrapper)
 // The wrapper of a new element: the class the parser picked for it when it can make one, else the default.
 QVXMLElement* newElementWrapper(xmlNodePtr node)
 {
-    const QVXMLElementClass* picked = std::exchange(gNextElementClass, nullptr);
-    if (std::exchange(gPickingElementClass, false) && !picked)
-        gPickedElement = node;
+    const QVXMLElementClass* picked = std::exchange(gBinding.nextElementClass, nullptr);
+    if (std::exchange(gBinding.pickingElementClass, false) && !picked)
+        gBinding.pickedElement = node;
     if (picked) {
         try {
             if (QVXMLElement* wrapper = picked->wrap(node)) {
-                gPickedElement = node;
+                gBinding.pickedElement = node;
                 return wrapper;
             }
         } catch (...) {
@@ -56,12 +60,12 @@ QVXMLElement* newElementWrapper(xmlNodePtr node)
 extern "C" void xmlRegisterNode(xmlNodePtr node)
 {
     checkNode();
-    if (!gRegisterNode)
+    if (!gBinding.registerNode)
         return;
     switch (node->type) {
     case XML_ELEMENT_NODE:
         retainNewWrapper(node, newElementWrapper(node));
-        gCheckNode = node; // its namespace is set after this hook: the class is decided later
+        gBinding.checkNode = node; // its namespace is set after this hook: the class is decided later
         break;
     case XML_ATTRIBUTE_NODE:
         retainNewWrapper(node, new QVXMLAttr(node));
@@ -117,29 +121,29 @@ extern "C" void qvStructuredErrorFunc(void*, xmlErrorPtr error)
 
 extern "C" void QVLibXMLInit()
 {
-    if (isInitialized)
+    if (gBinding.initialized)
         return;
     xmlInitParser();
     xmlRegisterNodeDefault(xmlRegisterNode);
     xmlDeregisterNodeDefault(xmlDeregisterNode);
     xmlSetStructuredErrorFunc(nullptr, qvStructuredErrorFunc);
-    isInitialized = true;
+    gBinding.initialized = true;
     QVXMLCatalog::loadBundledCatalog();
 }
 
 extern "C" char setRegisterNode(char flag)
 {
-    char previous = gRegisterNode;
-    gRegisterNode = flag;
+    char previous = gBinding.registerNode;
+    gBinding.registerNode = flag;
     return previous;
 }
 
 extern "C" void checkNode()
 {
-    xmlNodePtr node = std::exchange(gCheckNode, nullptr);
+    xmlNodePtr node = std::exchange(gBinding.checkNode, nullptr);
     if (!node || !node->doc || !node->doc->_private)
         return;
-    if (node == gPickedElement && gClassScope && gClassScope->hasPickedNamespace(node))
+    if (node == gBinding.pickedElement && gBinding.classScope && gBinding.classScope->hasPickedNamespace(node))
         return; // wrapped with the class the parser picked for its names
     auto* document = static_cast<QVXMLNode*>(node->doc->_private);
     static_cast<QVXMLDocument*>(document)->fixElementClass(node);
@@ -148,27 +152,27 @@ extern "C" void checkNode()
 QVXMLElementClassScope::QVXMLElementClassScope(const QVXMLElementClass* elementClass, const xmlChar* namespaceURI, QVXMLSettledNamespace* settled)
     : m_namespaceURI(namespaceURI)
     , m_settled(settled)
-    , m_outer(gClassScope)
+    , m_outer(gBinding.classScope)
 {
-    gNextElementClass = elementClass;
-    gPickingElementClass = true;
-    gPickedElement = nullptr;
-    gClassScope = this;
+    gBinding.nextElementClass = elementClass;
+    gBinding.pickingElementClass = true;
+    gBinding.pickedElement = nullptr;
+    gBinding.classScope = this;
 }
 
 QVXMLElementClassScope::~QVXMLElementClassScope()
 {
-    gNextElementClass = nullptr;
-    gPickingElementClass = false;
-    gPickedElement = nullptr;
-    gClassScope = m_outer;
+    gBinding.nextElementClass = nullptr;
+    gBinding.pickingElementClass = false;
+    gBinding.pickedElement = nullptr;
+    gBinding.classScope = m_outer;
 }
 
 void QVXMLElementClassScope::settle()
 {
-    xmlNodePtr node = std::exchange(gPickedElement, nullptr);
-    if (node && node == gCheckNode && hasPickedNamespace(node))
-        gCheckNode = nullptr;
+    xmlNodePtr node = std::exchange(gBinding.pickedElement, nullptr);
+    if (node && node == gBinding.checkNode && hasPickedNamespace(node))
+        gBinding.checkNode = nullptr;
 }
 
 bool QVXMLElementClassScope::hasPickedNamespace(const xmlNode* element) const
@@ -186,15 +190,15 @@ bool QVXMLElementClassScope::hasPickedNamespace(const xmlNode* element) const
 }
 
 QVXMLErrorTrap::QVXMLErrorTrap(void* parser)
-    : m_outer(gInnermostTrap)
+    : m_outer(gBinding.innermostTrap)
     , m_parser(parser)
 {
-    gInnermostTrap = this;
+    gBinding.innermostTrap = this;
 }
 
 QVXMLErrorTrap::~QVXMLErrorTrap()
 {
-    gInnermostTrap = m_outer;
+    gBinding.innermostTrap = m_outer;
 }
 
 void QVXMLErrorTrap::throwIfPending()
@@ -207,7 +211,7 @@ void QVXMLErrorTrap::throwIfPending()
 
 void QVXMLErrorTrap::record(void* context, const QString& message)
 {
-    QVXMLErrorTrap* trap = gInnermostTrap;
+    QVXMLErrorTrap* trap = gBinding.innermostTrap;
     if (!trap) {
         // A diagnostic of libxml2 work that nothing of ours is waiting for: log it rather than lose it.
         qWarning().noquote() << QStringLiteral("WARNING: libxml2: %1").arg(message.trimmed());

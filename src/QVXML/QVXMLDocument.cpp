@@ -7,6 +7,7 @@
 #include "QVXML/QVXMLWrapperArena.h"
 #include "QVXML/QVXMLWriter.h"
 
+#include "platform/foundation/ErrorCases.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/RegularFile.h"
 #include "platform/foundation/XMLSafety.h"
@@ -205,8 +206,7 @@ void QVXMLDocument::initWithDocImpl(xmlDocPtr document)
 
 bool QVXMLDocument::initWithContentsOfURL(const QUrl& url, const qv::ValueDictionary& arguments, qv::Error* error)
 {
-    if (error)
-        *error = qv::Error();
+    qv::clearError(error);
     if (!url.isLocalFile()) {
         qv::setError(error, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadUnsupportedScheme, QStringLiteral("The file couldn't be opened because the URL type isn't supported."), QStringLiteral("Only files on this computer can be read: %1").arg(url.toString())));
         return false;

@@ -11,7 +11,7 @@ constexpr double ResolvedSize = 12.0;
 
 }
 
-static qv::ClassRegistration<QVFont> QVFontRegistration(QStringLiteral("QVFont"));
+static const qv::ClassRegistration<QVFont> QVFontRegistration(QStringLiteral("QVFont"));
 
 qv::Ref<QVFont> QVFont::font()
 {

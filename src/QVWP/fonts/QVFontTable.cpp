@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-static qv::ClassRegistration<QVFontTable> QVFontTableRegistration(QStringLiteral("QVFontTable"));
+static const qv::ClassRegistration<QVFontTable> QVFontTableRegistration(QStringLiteral("QVFontTable"));
 
 void QVFontTable::encodeWithCoder(qv::KeyedArchiver& coder) const
 {

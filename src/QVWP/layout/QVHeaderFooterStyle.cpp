@@ -5,7 +5,7 @@
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 
-static qv::ClassRegistration<QVHeaderFooterStyle> QVHeaderFooterStyleRegistration(QStringLiteral("QVHeaderFooterStyle"));
+static const qv::ClassRegistration<QVHeaderFooterStyle> QVHeaderFooterStyleRegistration(QStringLiteral("QVHeaderFooterStyle"));
 
 const qv::KeyTable& QVHeaderFooterStyle::keyTable() const
 {

@@ -2,7 +2,7 @@
 
 #include "QVWP/layout/QVCodingSupport.h"
 
-static qv::ClassRegistration<QVMasterPage> QVMasterPageRegistration(QStringLiteral("QVMasterPage"));
+static const qv::ClassRegistration<QVMasterPage> QVMasterPageRegistration(QStringLiteral("QVMasterPage"));
 
 QVMasterPage::QVMasterPage(qv::RefPtr<QVPageLayout> pageLayout)
     : m_pageLayout(std::move(pageLayout))

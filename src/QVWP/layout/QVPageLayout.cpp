@@ -15,7 +15,7 @@
 #include <cmath>
 #include <optional>
 
-static qv::ClassRegistration<QVPageLayout> QVPageLayoutRegistration(QStringLiteral("QVPageLayout"));
+static const qv::ClassRegistration<QVPageLayout> QVPageLayoutRegistration(QStringLiteral("QVPageLayout"));
 
 QVPageLayout::QVPageLayout()
     : m_headerStyle(qv::make<QVHeaderFooterStyle>())

@@ -4,7 +4,7 @@
 
 #include "platform/foundation/KeyValueCoding.h"
 
-static qv::ClassRegistration<QVStyleObject> QVStyleObjectRegistration(QStringLiteral("QVStyleObject"));
+static const qv::ClassRegistration<QVStyleObject> QVStyleObjectRegistration(QStringLiteral("QVStyleObject"));
 
 void QVStyleObject::encodeWithCoder(qv::KeyedArchiver& coder) const
 {

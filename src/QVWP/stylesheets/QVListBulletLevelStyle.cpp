@@ -2,7 +2,7 @@
 
 #include "QVWP/layout/QVCodingSupport.h"
 
-static qv::ClassRegistration<QVListBulletLevelStyle> QVListBulletLevelStyleRegistration(QStringLiteral("QVListBulletLevelStyle"));
+static const qv::ClassRegistration<QVListBulletLevelStyle> QVListBulletLevelStyleRegistration(QStringLiteral("QVListBulletLevelStyle"));
 
 namespace {
 

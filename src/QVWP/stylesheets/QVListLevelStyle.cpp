@@ -20,7 +20,7 @@ constexpr double MarkerOffset = 11.0;
 
 }
 
-static qv::ClassRegistration<QVListLevelStyle> QVListLevelStyleRegistration(QStringLiteral("QVListLevelStyle"));
+static const qv::ClassRegistration<QVListLevelStyle> QVListLevelStyleRegistration(QStringLiteral("QVListLevelStyle"));
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "QVWP/layout/QVCodingSupport.h"
 
-static qv::ClassRegistration<QVListNumberLevelStyle> QVListNumberLevelStyleRegistration(QStringLiteral("QVListNumberLevelStyle"));
+static const qv::ClassRegistration<QVListNumberLevelStyle> QVListNumberLevelStyleRegistration(QStringLiteral("QVListNumberLevelStyle"));
 
 QVListNumberLevelStyle::QVListNumberLevelStyle(const qv::TextList& list)
 {

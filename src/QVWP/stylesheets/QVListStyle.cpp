@@ -11,7 +11,7 @@
 
 #include "QVWP/layout/QVCodingSupport.h"
 
-static qv::ClassRegistration<QVListStyle> QVListStyleRegistration(QStringLiteral("QVListStyle"));
+static const qv::ClassRegistration<QVListStyle> QVListStyleRegistration(QStringLiteral("QVListStyle"));
 
 namespace {
 

@@ -124,7 +124,7 @@ void QVStylesheet::setFontTable(qv::RefPtr<QVFontTable> table)
     changeValueForKey(Key::fontTable, [&] { m_fontTable = std::move(table); });
 }
 
-static qv::ClassRegistration<QVStylesheet> QVStylesheetRegistration(QStringLiteral("QVStylesheet"));
+static const qv::ClassRegistration<QVStylesheet> QVStylesheetRegistration(QStringLiteral("QVStylesheet"));
 
 QVStylesheet::QVStylesheet(qv::RefPtr<QVFontTable> fontTable)
     : m_fontTable(std::move(fontTable))

@@ -7,7 +7,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/text/AttributeNames.h"
 
-static qv::ClassRegistration<QVKVOLinkSpan> QVKVOLinkSpanRegistration(QStringLiteral("QVKVOLinkSpan"));
+static const qv::ClassRegistration<QVKVOLinkSpan> QVKVOLinkSpanRegistration(QStringLiteral("QVKVOLinkSpan"));
 
 namespace {
 const char QVKVOLinkSpanObservationContext[] = "QVKVOLinkSpanObservationContext";

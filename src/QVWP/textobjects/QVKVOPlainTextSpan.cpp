@@ -4,7 +4,7 @@
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/KeyValueCoding.h"
 
-static qv::ClassRegistration<QVKVOPlainTextSpan> QVKVOPlainTextSpanRegistration(QStringLiteral("QVKVOPlainTextSpan"));
+static const qv::ClassRegistration<QVKVOPlainTextSpan> QVKVOPlainTextSpanRegistration(QStringLiteral("QVKVOPlainTextSpan"));
 
 void QVKVOPlainTextSpan::valueForKeyPathDidChange()
 {

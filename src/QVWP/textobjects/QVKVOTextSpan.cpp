@@ -4,7 +4,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/KeyValueObserving.h"
 
-static qv::ClassRegistration<QVKVOTextSpan> QVKVOTextSpanRegistration(QStringLiteral("QVKVOTextSpan"));
+static const qv::ClassRegistration<QVKVOTextSpan> QVKVOTextSpanRegistration(QStringLiteral("QVKVOTextSpan"));
 
 namespace {
 // Compared by address: this class's observations among those of its subclasses.

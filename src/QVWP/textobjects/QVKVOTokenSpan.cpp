@@ -10,7 +10,7 @@
 #include "platform/text/AttributeNames.h"
 #include "platform/text/MutableAttributedString.h"
 
-static qv::ClassRegistration<QVKVOTokenSpan> QVKVOTokenSpanRegistration(QStringLiteral("QVKVOTokenSpan"));
+static const qv::ClassRegistration<QVKVOTokenSpan> QVKVOTokenSpanRegistration(QStringLiteral("QVKVOTokenSpan"));
 
 namespace {
 

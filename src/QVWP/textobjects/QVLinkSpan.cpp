@@ -4,7 +4,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/text/AttributeNames.h"
 
-static qv::ClassRegistration<QVLinkSpan> QVLinkSpanRegistration(QStringLiteral("QVLinkSpan"));
+static const qv::ClassRegistration<QVLinkSpan> QVLinkSpanRegistration(QStringLiteral("QVLinkSpan"));
 
 QVLinkSpan::QVLinkSpan(const qv::Value& link)
     : m_link(link) { setEditable(true); }

@@ -4,7 +4,7 @@
 #include "QVWP/textobjects/QVTextObjectRanges.h"
 #include "platform/foundation/ClassRegistry.h"
 
-static qv::ClassRegistration<QVOutline> QVOutlineRegistration(QStringLiteral("QVOutline"));
+static const qv::ClassRegistration<QVOutline> QVOutlineRegistration(QStringLiteral("QVOutline"));
 
 QVOutline::QVOutline(qv::Range range, qint64 level)
     : m_range(range), m_level(level) { }

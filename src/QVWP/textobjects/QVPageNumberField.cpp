@@ -5,7 +5,7 @@
 
 #include <limits>
 
-static qv::ClassRegistration<QVPageNumberField> QVPageNumberFieldRegistration(QStringLiteral("QVPageNumberField"));
+static const qv::ClassRegistration<QVPageNumberField> QVPageNumberFieldRegistration(QStringLiteral("QVPageNumberField"));
 
 namespace {
 

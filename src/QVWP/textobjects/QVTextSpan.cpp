@@ -8,7 +8,7 @@
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/text/AttributeNames.h"
 
-static qv::ClassRegistration<QVTextSpan> QVTextSpanRegistration(QStringLiteral("QVTextSpan"));
+static const qv::ClassRegistration<QVTextSpan> QVTextSpanRegistration(QStringLiteral("QVTextSpan"));
 
 using QVTextObjectRanges::overlap;
 

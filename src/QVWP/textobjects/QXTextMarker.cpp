@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-static qv::ClassRegistration<QXTextMarker> QXTextMarkerRegistration(QStringLiteral("QXTextMarker"));
+static const qv::ClassRegistration<QXTextMarker> QXTextMarkerRegistration(QStringLiteral("QXTextMarker"));
 
 QXTextMarker::QXTextMarker(qv::Range range)
     : m_range(range) { }

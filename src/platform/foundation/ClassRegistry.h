@@ -5,7 +5,7 @@
 // decoder may narrow that further to a closed list of its own.
 //
 // Register every archivable class once, in its own source file:
-//     static qv::ClassRegistration<QVStyle> QVStyleRegistration(QStringLiteral("QVStyle"));
+//     static const qv::ClassRegistration<QVStyle> QVStyleRegistration(QStringLiteral("QVStyle"));
 // The name must be what the class's `className()` answers. Registering a name again replaces its
 // factory. Names beginning with "$" are reserved for the archive format.
 

@@ -1,5 +1,8 @@
 #include "platform/foundation/Error.h"
 
+#include "platform/foundation/ErrorCases.h"
+#include "platform/foundation/LocalizedString.h"
+
 namespace qv {
 
 Error::Error(QString domain, qint64 code, QString description, QString failureReason)
@@ -20,6 +23,11 @@ Error& Error::setFailureReason(QString reason)
 {
     m_failureReason = std::move(reason);
     return *this;
+}
+
+Error userCancelledError()
+{
+    return Error(ErrorDomain::Cocoa, CocoaError::UserCancelled, localizedString(QStringLiteral("The operation was cancelled.")));
 }
 
 QString Error::message() const

@@ -37,8 +37,6 @@ protected:
     qv::Ref<QXEPubExportController> controller = qv::make<QXEPubExportController>(document.ptr());
     QTemporaryDir out;
 
-    ~EPubExportTest() override { QXKindleGen::setTimeLimitMilliseconds(10 * 60 * 1000); }
-
     // Two real texts, checked and arranged.
     void arrangeTexts()
     {
@@ -269,7 +267,7 @@ TEST_F(EPubExportTest, AConverterThatRunsPastTheTimeLimitIsStopped)
 {
     arrangeTexts();
     useKindle(fakeConverter(0, QStringLiteral("exec sleep 60")));
-    QXKindleGen::setTimeLimitMilliseconds(300);
+    controller->setKindleGenTimeLimitMilliseconds(300);
     qv::Result<void> done = controller->exportToURL(out.filePath(QStringLiteral("Tide.mobi")));
     ASSERT_FALSE(done);
     EXPECT_EQ(done.error().code(), 2);

@@ -4,6 +4,7 @@
 
 #include "../document/ProjectTestSupport.h"
 
+#include "QuorvelApp/export/ExportErrors.h"
 #include "QuorvelApp/model/export/ProjectExport.h"
 #include "QuorvelApp/window/export/QXExportController.h"
 
@@ -149,7 +150,7 @@ TEST_F(ExportTreeTest, TheBaseControllerHasNoExportOfItsOwn)
     EXPECT_THROW(static_cast<void>(controller->exportToURL(QStringLiteral("/tmp/out.rtf"))), qv::Exception);
     qv::Result<void> folder = controller->exportToDirectory(document->temporaryDirectory());
     ASSERT_FALSE(folder);
-    EXPECT_FALSE(folder.error().isSet());
+    EXPECT_EQ(folder.error().code(), ExportErrors::UnsupportedDestination);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "QVWP/actions/QVActionRegistry.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 
+#include "platform/foundation/ErrorCases.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/FileWrapper.h"
@@ -197,7 +198,7 @@ TEST_F(FileExportTest, TheReplaceAnswersSkipReplaceOrStop)
         { "Replace, Apply to All: the rest replaced unasked", { { QStringLiteral("Replace"), true } }, 1, { "A", "B", "C" }, true },
         { "Don't Replace once, then Replace", { { QStringLiteral("Don't Replace") }, { QStringLiteral("Replace") }, { QStringLiteral("Don't Replace") } }, 3, { "B" }, true },
         { "Stop ends the export", { { QStringLiteral("Replace") }, { QStringLiteral("Stop") } }, 2, { "A" }, true },
-        { "Stop before anything: a failure without an error", { { QStringLiteral("Stop") } }, 1, {}, false },
+        { "Stop before anything: a cancellation, which no alert shows", { { QStringLiteral("Stop") } }, 1, {}, false },
     };
     for (const Case& given : cases) {
         SCOPED_TRACE(given.name);
@@ -217,7 +218,7 @@ TEST_F(FileExportTest, TheReplaceAnswersSkipReplaceOrStop)
         const qv::Result<void> result = controller->exportToDirectory(folder);
         EXPECT_EQ(bool(result), given.succeeds);
         if (!result)
-            EXPECT_FALSE(result.error().isSet());
+            EXPECT_TRUE(qv::isUserCancelled(result.error()));
         EXPECT_EQ(answers.asked.size(), given.questions);
         for (const char* title : { "A", "B", "C" }) {
             QFile file(folder + u'/' + QString::fromUtf8(title) + QStringLiteral(".txt"));

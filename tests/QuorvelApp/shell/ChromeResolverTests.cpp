@@ -172,7 +172,7 @@ TEST_F(ChromeLoading, FailsWithResourceUnavailable)
         ASSERT_FALSE(response.has_value());
         EXPECT_EQ(response.error().domain(), NSURLErrorDomain);
         EXPECT_EQ(response.error().code(), -1008);
-        EXPECT_TRUE(response.error().localizedDescription().isEmpty());
+        EXPECT_EQ(response.error().localizedDescription(), QStringLiteral("The page “%1” could not be loaded.").arg(QString::fromUtf8(name)));
     }
     EXPECT_FALSE(ChromeProtocol::canInitWithRequest(QUrl(QStringLiteral("file:///etc/hosts"))));
 }

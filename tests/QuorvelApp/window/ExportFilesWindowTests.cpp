@@ -48,8 +48,15 @@ protected:
         return { QStringLiteral("%1 begins here.").arg(title), QStringLiteral("Then %1 goes on.").arg(title) };
     }
     // File ▸ Export…, the titles checked, the format chosen from its menu by keyboard, Next, and the
-    // folder given to the chooser.
+    // folder given to the chooser; the export has run when it returns.
     void exportThroughTheMenu(MainWindowController& window, const QStringList& titles, qint64 formatType, const QString& folder)
+    {
+        beginExport(window, titles, formatType, folder);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    }
+    // The same up to the folder's answer, whatever the export then shows.
+    void beginExport(MainWindowController& window, const QStringList& titles, qint64 formatType, const QString& folder)
     {
         QVExportPanel* panel = openPanel(window);
         ASSERT_TRUE(panel);
@@ -66,8 +73,6 @@ protected:
         ASSERT_TRUE(panel->nextButton()->isEnabled());
         QTest::mouseClick(panel->nextButton(), Qt::LeftButton);
         answerSavePanel(window.window(), folder);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
-        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     }
     static QByteArray contentsOf(const QString& path)
     {
@@ -297,6 +302,22 @@ TEST_F(ExportFilesWindowTest, AFailedExportIsShownOnTheWindowAndWritesNothing)
     auto* alert = qobject_cast<QMessageBox*>(waitForSheet(window.window()));
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->text(), QStringLiteral("A book could not be exported because it could not be copied to the requested folder."));
+    answerAlert(window.window(), QStringLiteral("OK"));
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ExportFilesWindowTest, AFailureThatStopsBeforeWritingIsShownWithItsReason)
+{
+    MainWindowController& window = newProject();
+    // A text whose file went missing behind the project's back: there is nothing to lay out.
+    qv::Ref<RDFResource> lost = exporttest::addText(projectOf(window), *projectRoot(window), QStringLiteral("Lost"), QStringLiteral("Gone."));
+    ASSERT_TRUE(QFile::remove(lost->URL().toLocalFile()));
+    beginExport(window, { QStringLiteral("Lost") }, QVExportFormats::formatTypeForExtension(QStringLiteral("pdf")), out.filePath(QStringLiteral("Lost.pdf")));
+
+    auto* alert = qobject_cast<QMessageBox*>(waitForSheet(window.window()));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->text(), QStringLiteral("“Lost” could not be exported as PDF."));
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("Its text could not be read from the project."));
     answerAlert(window.window(), QStringLiteral("OK"));
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
 }

@@ -3,6 +3,7 @@
 
 #include "WindowTestSupport.h"
 
+#include "QuorvelApp/editors/factory/ProjectEditors.h"
 #include "QuorvelApp/editors/factory/TextStartPreview.h"
 #include "QuorvelApp/model/templates/TemplateLibrary.h"
 #include "QuorvelApp/editors/texteditor/QXTextController.h"
@@ -41,19 +42,6 @@ QString novelText(QStringList* headings)
 
 class TextStartPreviewWindow : public WindowFixture {
 protected:
-    // The novel here is a few hundred kilobytes: its start is shown first all the same.
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        TextStartPreview::setMinimumFileSize(0);
-    }
-    void TearDown() override
-    {
-        TextStartPreview::setMinimumFileSize(DefaultMinimumFileSize);
-        WindowFixture::TearDown();
-    }
-    static inline const qint64 DefaultMinimumFileSize = TextStartPreview::minimumFileSize();
-
     static QXTextController* textEditorOf(MainWindowController& window)
     {
         QXHistoryViewController* pane = window.currentEditor();
@@ -106,7 +94,11 @@ protected:
         chooseMenuItem(window, "addFolder");
         typeTitle(outline, "Part");
         clickRow(outline, indexOfTitle(outline, "Part"));
-        return saveCloseAndReopenFromRecent(window, "Long");
+        MainWindowController* reopened = saveCloseAndReopenFromRecent(window, "Long");
+        // The novel here is a few hundred kilobytes: its start is shown first all the same.
+        if (reopened)
+            ProjectEditors::of(*reopened->quorvelDocument()).setTextStartMinimumFileSize(0);
+        return reopened;
     }
 
     // The novel shown in the pane as a choice in the sidebar shows it, without turning the event loop:
@@ -296,7 +288,7 @@ TEST_F(TextStartPreviewWindow, ASmallFileIsReadWholeAtOnce)
     ASSERT_TRUE(window);
     const qv::RefPtr<RDFResource> novel = novelItem(*window);
     ASSERT_TRUE(novel);
-    TextStartPreview::setMinimumFileSize(QFileInfo(novel->URL().toLocalFile()).size() + 1);
+    ProjectEditors::of(*window->quorvelDocument()).setTextStartMinimumFileSize(QFileInfo(novel->URL().toLocalFile()).size() + 1);
     QXTextController* editor = showNovel(*window);
     ASSERT_TRUE(editor);
     EXPECT_EQ(TextStartPreview::of(*editor), nullptr) << "no start first";

@@ -2,6 +2,7 @@
 
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
+#include "platform/foundation/ErrorCases.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/TypeRegistry.h"
@@ -12,9 +13,6 @@
 #include <QFileInfo>
 
 namespace {
-
-qint64 s_numberOfDocumentsToRestore = 0;
-QVDocumentController::WindowRestorer s_windowRestorer;
 
 const QString TemplateOptionKey = QStringLiteral("QVDocumentTemplateOption");
 const QString TemplatePathKey = QStringLiteral("QVDocumentTemplatePath");
@@ -35,29 +33,31 @@ QVDocumentController& QVDocumentController::shared()
 
 qint64 QVDocumentController::numberOfDocumentsToRestore()
 {
-    return s_numberOfDocumentsToRestore;
+    return shared().m_numberOfDocumentsToRestore;
 }
 
 void QVDocumentController::setWindowRestorer(WindowRestorer restorer)
 {
-    s_windowRestorer = std::move(restorer);
+    shared().m_windowRestorer = std::move(restorer);
 }
 
 void QVDocumentController::restoreWindowWithIdentifier(const QString& identifier, const QByteArray& state, RestorationCompletion completion)
 {
-    ++s_numberOfDocumentsToRestore;
+    QVDocumentController& controller = shared();
+    ++controller.m_numberOfDocumentsToRestore;
     RestorationCompletion wrapped = [completion = std::move(completion)](qv::Object* window, const std::optional<qv::Error>& error) {
         if (completion)
             completion(window, error);
         // Failed or not, the restoration is over; the last one announces that all are back.
-        const qint64 before = s_numberOfDocumentsToRestore--;
+        QVDocumentController& controller = shared();
+        const qint64 before = controller.m_numberOfDocumentsToRestore--;
         if (before == 1) {
-            qv::NotificationCenter::defaultCenter().post(QVDocumentControllerRestorationNotification, &shared());
-            s_numberOfDocumentsToRestore = 0;
+            qv::NotificationCenter::defaultCenter().post(QVDocumentControllerRestorationNotification, &controller);
+            controller.m_numberOfDocumentsToRestore = 0;
         }
     };
-    if (s_windowRestorer)
-        s_windowRestorer(identifier, state, std::move(wrapped));
+    if (controller.m_windowRestorer)
+        controller.m_windowRestorer(identifier, state, std::move(wrapped));
     else
         wrapped(nullptr, qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileNoSuchFile, qv::localizedString(QStringLiteral("The window could not be restored."))));
 }
@@ -141,12 +141,12 @@ QString QVDocumentController::typeForContentsOfURL(const QUrl& url, qv::Error* e
         if (std::optional<QString> type = types.preferredIdentifierForExtension(extension)) {
             const QString contentType = type->toLower();
             if (m_documentClasses.contains(contentType)) {
-                qv::setError(error, qv::Error());
+                qv::clearError(error);
                 return *type;
             }
             for (const DocumentClass& documentClass : m_documentClasses) {
                 if (documentClass.contentTypes.contains(contentType)) {
-                    qv::setError(error, qv::Error());
+                    qv::clearError(error);
                     return documentClass.name;
                 }
             }
@@ -154,7 +154,7 @@ QString QVDocumentController::typeForContentsOfURL(const QUrl& url, qv::Error* e
         // Files that only an importer reads: the extension must be one its type declares, as written.
         for (const QString& readable : QVConverterRegistry::shared().readableTypes()) {
             if (types.extensions(readable).contains(extension, Qt::CaseSensitive)) {
-                qv::setError(error, qv::Error());
+                qv::clearError(error);
                 return readable;
             }
         }

@@ -24,6 +24,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 // Posted (object: the shared controller, no user information) when the last restored window is back.
@@ -44,6 +45,10 @@ public:
     static qint64 numberOfDocumentsToRestore();
     static void setWindowRestorer(WindowRestorer restorer);
     static void restoreWindowWithIdentifier(const QString& identifier, const QByteArray& state, RestorationCompletion completion);
+
+    // A number handed out across every document of the process (a new note's file name, an untitled
+    // item's title), by the name of its count; each count starts at 1 and goes on for the whole session.
+    int& sharedNumber(const QString& name) { return m_sharedNumbers.try_emplace(name, 1).first->second; }
 
     // The open panel, unless one request is to be skipped; the flag is cleared either way.
     void openDocument();
@@ -111,4 +116,8 @@ private:
     std::function<void()> m_openPanel;
     std::function<void(qv::Document&)> m_showDocument;
     UntitledMaker m_makeUntitled;
+    // Window restoration at launch: the windows still on their way, and who brings one back.
+    qint64 m_numberOfDocumentsToRestore { 0 };
+    WindowRestorer m_windowRestorer;
+    std::map<QString, int> m_sharedNumbers;
 };

@@ -8,7 +8,7 @@
 
 #include <QHash>
 
-static qv::ClassRegistration<QVAttribute> QVAttributeRegistration(QStringLiteral("QVAttribute"));
+static const qv::ClassRegistration<QVAttribute> QVAttributeRegistration(QStringLiteral("QVAttribute"));
 
 QVAttribute::QVAttribute(QString localName, QString prefix, QString namespaceURI, QString value)
     : m_localName(std::move(localName))

@@ -9,6 +9,7 @@
 #include "QVWP/textobjects/QVLinkSpan.h"
 #include "QVWP/textobjects/QVOutline.h"
 
+#include "platform/foundation/ErrorCases.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/ParagraphStyle.h"
 
@@ -55,8 +56,7 @@ bool initWithODF(qv::TextStorage& storage, const QByteArray& data, const qv::Val
     const QUrl baseURL = baseURLFromOptions(options);
     if (baseURL.isEmpty())
         return false;
-    if (error)
-        *error = qv::Error();
+    qv::clearError(error);
 
     auto reader = qv::make<QVOpenDocImporter2>(qv::RefPtr<qv::TextStorage>(&storage));
     reader->setStopAfterLength(std::max<qint64>(0, options.value(QVStopReadingAfterLengthOption).toInteger()));

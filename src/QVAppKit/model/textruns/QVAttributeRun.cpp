@@ -4,7 +4,7 @@
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 
-static qv::ClassRegistration<QVAttributeRun> registration(QStringLiteral("QVAttributeRun"));
+static const qv::ClassRegistration<QVAttributeRun> registration(QStringLiteral("QVAttributeRun"));
 
 void QVAttributeRun::encodeWithCoder(qv::KeyedArchiver& coder) const
 {

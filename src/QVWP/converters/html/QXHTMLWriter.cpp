@@ -348,18 +348,13 @@ qint64 QXHTMLWriter::encodeParagraphInRange(qv::Range range)
 
 qint64 QXHTMLWriter::encodeListInRange(qv::Range range)
 {
-    const qv::ParagraphStyle* style = paragraphStyleAt(range.location);
-    if (!style || style->textLists().size() <= m_listLevel)
+    const std::optional<ListAt> found = listAtLevel(range, m_listLevel);
+    if (!found)
         return qv::NotFound;
-    const ParagraphBounds first = paragraphAt(range.location);
-    if (first.end - first.start < 3)
-        return qv::NotFound;
-
-    const qv::Ref<qv::TextList> list = style->textLists()[m_listLevel];
+    const qv::TextList& list = *found->list;
+    const qint64 listEnd = found->end;
     ++m_listLevel;
-    pushElement(appendElement(QVWPAdditions::isOrderedList(*list) ? "ol" : "ul"));
-    const qv::Range listRange = currentString().rangeOfTextList(*list, range.location);
-    const qint64 listEnd = std::min(listRange.end(), range.end());
+    pushElement(appendElement(QVWPAdditions::isOrderedList(list) ? "ol" : "ul"));
     qint64 location = range.location;
     while (location < listEnd) {
         pushElement(appendElement("li"));
@@ -370,7 +365,7 @@ qint64 QXHTMLWriter::encodeListInRange(qv::Range range)
             next = encodeListInRange(qv::Range { location, listEnd - location });
         if (next == qv::NotFound || next <= location) {
             qint64 contentEnd = 0;
-            const qv::Range item = rangeOfItemTextInTextList(*list, location, &contentEnd);
+            const qv::Range item = rangeOfItemTextInTextList(list, location, &contentEnd);
             encodeInlinesInRange(qv::Range { item.location, std::max<qint64>(0, contentEnd - item.location) });
             next = std::max(item.end(), location + 1);
         }

@@ -169,17 +169,12 @@ qint64 QXMarkdownWriter::encodeAttachmentsInRange(qv::Range range)
 
 qint64 QXMarkdownWriter::encodeListInRange(qv::Range range)
 {
-    const qv::ParagraphStyle* style = paragraphStyleAt(range.location);
-    if (!style || style->textLists().size() <= m_listLevel)
+    const std::optional<ListAt> found = listAtLevel(range, m_listLevel);
+    if (!found)
         return qv::NotFound;
-    const ParagraphBounds first = paragraphAt(range.location);
-    if (first.end - first.start < 3)
-        return qv::NotFound;
-
-    const qv::Ref<qv::TextList> list = style->textLists()[m_listLevel];
+    const qv::TextList& list = *found->list;
+    const qint64 listEnd = found->end;
     ++m_listLevel;
-    const qv::Range listRange = currentString().rangeOfTextList(*list, range.location);
-    const qint64 listEnd = std::min(listRange.end(), range.end());
     qint64 location = range.location;
     while (location < listEnd) {
         const qv::ParagraphStyle* itemStyle = paragraphStyleAt(location);
@@ -195,12 +190,12 @@ qint64 QXMarkdownWriter::encodeListInRange(qv::Range range)
             continue;
         }
         m_outputString += QString(4 * (m_listLevel - 1), QLatin1Char(' '));
-        if (QVWPAdditions::isOrderedList(*list))
-            m_outputString += QStringLiteral("%1. ").arg(currentString().itemNumberInTextList(*list, location));
+        if (QVWPAdditions::isOrderedList(list))
+            m_outputString += QStringLiteral("%1. ").arg(currentString().itemNumberInTextList(list, location));
         else
             m_outputString += QStringLiteral("* ");
         qint64 contentEnd = 0;
-        const qv::Range item = rangeOfItemTextInTextList(*list, location, &contentEnd);
+        const qv::Range item = rangeOfItemTextInTextList(list, location, &contentEnd);
         m_atLineStart = true;
         encodeInlinesInRange(qv::Range { item.location, std::max<qint64>(0, contentEnd - item.location) });
         m_outputString += QLatin1Char('\n');

@@ -214,6 +214,19 @@ std::optional<QByteArray> QXAttributedStringWriter::dataFromRange(qv::Range rang
     return data();
 }
 
+std::optional<QXAttributedStringWriter::ListAt> QXAttributedStringWriter::listAtLevel(qv::Range range, qint64 level) const
+{
+    const qv::ParagraphStyle* style = paragraphStyleAt(range.location);
+    if (!style || style->textLists().size() <= level)
+        return std::nullopt;
+    const ParagraphBounds first = paragraphAt(range.location);
+    if (first.end - first.start < 3)
+        return std::nullopt;
+    const qv::Ref<qv::TextList> list = style->textLists()[level];
+    const qv::Range listRange = currentString().rangeOfTextList(*list, range.location);
+    return ListAt { list, std::min(listRange.end(), range.end()) };
+}
+
 qv::Range QXAttributedStringWriter::rangeOfItemTextInTextList(const qv::TextList& list, qint64 index, qint64* contentEnd) const
 {
     const ParagraphBounds paragraph = paragraphAt(index);

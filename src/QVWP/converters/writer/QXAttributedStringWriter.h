@@ -107,6 +107,13 @@ protected:
     // The item text of the list paragraph at `index`: after its "\t<marker>\t" prefix when it has one.
     // `contentEnd`, when given, receives the paragraph's contents end.
     qv::Range rangeOfItemTextInTextList(const qv::TextList& list, qint64 index, qint64* contentEnd) const;
+    // The list of nesting `level` (0 the outermost) that starts at `range`'s start, and where it ends inside
+    // `range`; nothing when the paragraph there is in no list that deep, or too short to start one.
+    struct ListAt {
+        qv::Ref<qv::TextList> list;
+        qint64 end;
+    };
+    std::optional<ListAt> listAtLevel(qv::Range range, qint64 level) const;
 
 private:
     void closeCurrentMarker();

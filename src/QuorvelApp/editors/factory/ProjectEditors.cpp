@@ -89,7 +89,7 @@ qv::Ref<QXViewController> ProjectEditors::viewControllerWithResource(RDFResource
         qv::Result<qv::Ref<QXStyledTextObject>> text = [&]() -> qv::Result<qv::Ref<QXStyledTextObject>> {
             if (!fromTop)
                 return m_document.textObjects().openStyledTextObject(resource.URL());
-            qv::Result<TextStartReading::TextStart> read = TextStartReading::openTextStart(m_document, resource.URL(), TextStartPreview::StartLength, TextStartPreview::minimumFileSize());
+            qv::Result<TextStartReading::TextStart> read = TextStartReading::openTextStart(m_document, resource.URL(), TextStartPreview::StartLength, m_textStartMinimumFileSize);
             if (!read)
                 return qv::failure(read.error());
             if (!read->isWhole)

@@ -46,9 +46,16 @@ public:
     // The trash, titled "Project Trash" when it has no title.
     qv::RefPtr<RDFResource> trashContainer() const;
 
+    // A text whose file is smaller is read whole at once rather than its start first (TextStartPreview);
+    // tests show the start of shorter texts.
+    static constexpr qint64 DefaultTextStartMinimumFileSize = 512 << 10;
+    qint64 textStartMinimumFileSize() const { return m_textStartMinimumFileSize; }
+    void setTextStartMinimumFileSize(qint64 bytes) { m_textStartMinimumFileSize = bytes; }
+
 private:
     // A sheet editor without a maker of its own: the item's plug-in's controller for its sheet URL.
     qv::RefPtr<QXViewController> sheetControllerForRequest(const QXEditorRequest& request);
 
     QuorvelDocument& m_document;
+    qint64 m_textStartMinimumFileSize { DefaultTextStartMinimumFileSize };
 };

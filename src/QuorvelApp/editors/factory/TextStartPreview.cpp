@@ -54,13 +54,7 @@ bool isUserAction(QEvent::Type type)
 // Without a paint (a window never shown), the whole text is taken after this long all the same.
 constexpr int UnpaintedSwapMilliseconds = 200;
 
-qint64 minimumFileBytes = 512 << 10;
-
 } // namespace
-
-qint64 TextStartPreview::minimumFileSize() { return minimumFileBytes; }
-
-void TextStartPreview::setMinimumFileSize(qint64 bytes) { minimumFileBytes = bytes; }
 
 bool TextStartPreview::paneShowsTextFromTop(const QXHistoryViewController* pane)
 {

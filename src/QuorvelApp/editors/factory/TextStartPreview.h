@@ -31,9 +31,7 @@ public:
     // A text whose file is smaller is read whole at once: that costs less than laying out and painting
     // its start and then the whole text (a 30,000-word text, about 0.3 MB, shows in 3.1 ms read whole and
     // in 5.0 ms with its start first; the 150,000-word novel, 1.8 MB, in 21 ms with its start against 32).
-    static qint64 minimumFileSize();
-    // Tests show the start of shorter texts; the default is 512 KiB.
-    static void setMinimumFileSize(qint64 bytes);
+    // Each project's editors say how small (ProjectEditors::textStartMinimumFileSize, 512 KiB unless set).
 
     // Whether the pane may show the start of the item's text first: it is about to show the item at its
     // top, with no saved selection, scroll position or place in the text to go back to.

@@ -6,6 +6,7 @@
 #include "QuorvelApp/model/document/ProjectFolders.h"
 #include "QuorvelApp/model/document/ProjectTextObjects.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/export/ExportErrors.h"
 #include "QuorvelApp/model/items/ProjectItemEdits.h"
 #include "QuorvelApp/model/items/ProjectItemTypes.h"
 #include "QuorvelApp/model/pdfbook/QXPDFEditionController.h"
@@ -84,7 +85,8 @@ qv::Result<void> QXPDFEditionEditor::writeBook(const QString& path) const
 {
     const QXPDFDocument* book = pdfDocument();
     if (!book)
-        return qv::failure(qv::Error());
+        return qv::failure(ExportErrors::make(ExportErrors::BookNotMade, qv::localizedString(QStringLiteral("The book could not be exported.")),
+            qv::localizedString(QStringLiteral("It has not been made yet."))));
     if (!removeBookmarksOnExport())
         return qv::AtomicFile::write(path, book->dataRepresentation());
     const qv::Result<QByteArray> bare = book->dataRepresentationWithoutOutline();

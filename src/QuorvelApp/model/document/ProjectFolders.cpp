@@ -7,6 +7,7 @@
 
 #include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
 #include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/documents/QVDocumentController.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
@@ -25,7 +26,10 @@
 namespace {
 
 // Shared by every project of the process and never reset, so a note number is never handed out twice.
-int s_nextNoteNumber = 1;
+int& nextNoteNumberSlot()
+{
+    return QVDocumentController::shared().sharedNumber(QStringLiteral("note"));
+}
 constexpr int NoteNumberLimit = 10000;
 
 const QString TitleDocumentAttribute = QStringLiteral("Title");
@@ -67,12 +71,12 @@ QString ProjectFolders::uniqueFileNameForFilename(const QString& fileName, const
 
 int ProjectFolders::nextNoteNumber()
 {
-    return s_nextNoteNumber;
+    return nextNoteNumberSlot();
 }
 
 void ProjectFolders::setNextNoteNumber(int number)
 {
-    s_nextNoteNumber = number;
+    nextNoteNumberSlot() = number;
 }
 
 QUrl ProjectFolders::uniqueNoteURLWithExtension(const QString& extension)
@@ -89,8 +93,9 @@ QUrl ProjectFolders::uniqueNoteURLWithExtension(const QString& extension)
     }
 
     const QString suffix = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
-    while (s_nextNoteNumber > 0 && s_nextNoteNumber < NoteNumberLimit) {
-        const QString path = notes + QStringLiteral("/note-%1").arg(s_nextNoteNumber++) + suffix;
+    int& next = nextNoteNumberSlot();
+    while (next > 0 && next < NoteNumberLimit) {
+        const QString path = notes + QStringLiteral("/note-%1").arg(next++) + suffix;
         const QUrl url = QUrl::fromLocalFile(path);
         // A number whose file went missing may still belong to an item of the story model.
         const qv::RefPtr<RDFModel> model = m_document.model();

@@ -29,7 +29,7 @@
 
 #include <algorithm>
 
-static qv::ClassRegistration<QuorvelDocument> QuorvelDocumentRegistration(QStringLiteral("QuorvelDocument"));
+static const qv::ClassRegistration<QuorvelDocument> QuorvelDocumentRegistration(QStringLiteral("QuorvelDocument"));
 
 // Projects made from templates (and copies of backups) are projects of their own. A Scrivener package
 // opens as a new, untitled project of ours.

@@ -230,10 +230,12 @@ bool QuorvelDocument::readFromArchiveDirectory(const QString& directory, qv::Err
         manifest->replaceValue(old.get(), QVPreferencesProperty,
             m_contents->createResource(RDFResource::URIForPath(m_preferencesURL.toLocalFile())).ptr());
     }
-    qv::Result<qv::Ref<RDFModel>> readPreferences = preferencesURI.isEmpty()
-        ? qv::Result<qv::Ref<RDFModel>>(qv::failure(qv::Error()))
-        : RDFModel::modelWithContentsOfURL(m_preferencesURL);
-    m_preferences = readPreferences ? qv::RefPtr<RDFModel>(*readPreferences) : qv::RefPtr<RDFModel>(qv::make<RDFModel>(m_preferencesURL));
+    qv::RefPtr<RDFModel> preferences;
+    if (!preferencesURI.isEmpty()) {
+        if (qv::Result<qv::Ref<RDFModel>> read = RDFModel::modelWithContentsOfURL(m_preferencesURL))
+            preferences = *read;
+    }
+    m_preferences = preferences ? preferences : qv::RefPtr<RDFModel>(qv::make<RDFModel>(m_preferencesURL));
 
     // 6: print information.
     const QString printInfoPath = settingsDirectory() + QLatin1Char('/') + PrintInfoFileName;

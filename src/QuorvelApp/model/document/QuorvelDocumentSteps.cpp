@@ -80,9 +80,7 @@ void QuorvelDocument::writePrintInfo()
 {
     const QString folder = settingsDirectory();
     qv::Result<QByteArray> data = qv::KeyedArchiver::archivedDataWithRootObject(qv::Value(printInfo()));
-    qv::Result<void> written = data && !folder.isEmpty() ? qv::AtomicFile::write(folder + QStringLiteral("/print-info.archive"), *data)
-                                                         : qv::Result<void>(qv::failure(qv::Error()));
-    if (!written)
+    if (!data || folder.isEmpty() || !qv::AtomicFile::write(folder + QStringLiteral("/print-info.archive"), *data))
         qWarning("Couldn't write printInfo");
 }
 

@@ -1,5 +1,7 @@
 #include "QuorvelApp/model/export/QXActionExport.h"
 
+#include "QuorvelApp/export/ExportErrors.h"
+
 #include "QVWP/actions/QVActionRegistry.h"
 
 #include "platform/foundation/LocalizedString.h"
@@ -64,7 +66,7 @@ qv::Error itemsNotExportedError(const QStringList& titles)
 qv::Result<void> exportObjects(QVActionRegistry& registry, const qv::ValueArray& objects, const QString& path)
 {
     if (path.isEmpty())
-        return qv::failure(qv::Error());
+        return qv::failure(ExportErrors::noDestination());
     const QFileInfo target(path);
     const QString type = QVActionRegistry::UTIForExtension(target.suffix());
     qv::RefPtr<QVAction> action = type.isEmpty() ? nullptr : registry.preferredActionForConversionToUTI(type);
@@ -84,7 +86,8 @@ qv::Result<void> exportObjects(QVActionRegistry& registry, const qv::ValueArray&
         return qv::failure(exportFailedError());
     const QString written = writtenPath(*output);
     if (written.isEmpty())
-        return qv::failure(qv::Error());
+        return qv::failure(ExportErrors::make(ExportErrors::NothingWritten, qv::localizedString(QStringLiteral("Export failed.")),
+            qv::localizedString(QStringLiteral("The exporter finished without writing a file."))));
     return moveToTarget(written, path);
 }
 

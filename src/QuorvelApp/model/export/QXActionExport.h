@@ -32,7 +32,8 @@ qv::Error noExporterError();
 
 // Writes the objects to `path`. Fails with NoExporterError when nothing converts to the path's type,
 // ExportFailedError when the action reports an error, the file-write error when its file cannot be moved
-// to the target, and without an error when the action wrote nothing.
+// to the target, and ExportErrors::NothingWritten when the action wrote nothing; no path is
+// ExportErrors::NoDestination.
 qv::Result<void> exportObjects(QVActionRegistry& registry, const qv::ValueArray& objects, const QString& path);
 
 } // namespace QXActionExport

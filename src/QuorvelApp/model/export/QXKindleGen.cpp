@@ -20,8 +20,6 @@ namespace QXKindleGen {
 
 namespace {
 
-int s_timeLimit = 10 * 60 * 1000;
-
 qv::Result<void> writeFile(const QString& path, const QByteArray& data)
 {
     QSaveFile file(path);
@@ -66,16 +64,6 @@ QString warningForPath(const QString& path)
     if (!file.isFile() || !file.isExecutable())
         return qv::localizedString(QStringLiteral("This file does not appear to be a command line tool."));
     return {};
-}
-
-int timeLimitMilliseconds()
-{
-    return s_timeLimit;
-}
-
-void setTimeLimitMilliseconds(int milliseconds)
-{
-    s_timeLimit = milliseconds;
 }
 
 qv::Error errorForCode(qint64 code, const QString& detail)
@@ -128,7 +116,7 @@ qv::Ref<qv::AttributedString> preflightLog(const QString& results)
     return log;
 }
 
-qv::Result<QString> convert(const QString& converter, const QByteArray& epub, const QString& baseName, const QString& destination)
+qv::Result<QString> convert(const QString& converter, const QByteArray& epub, const QString& baseName, const QString& destination, int timeLimitMilliseconds)
 {
     if (converter.isEmpty())
         return qv::failure(errorForCode(PathNotSetError));
@@ -156,7 +144,7 @@ qv::Result<QString> convert(const QString& converter, const QByteArray& epub, co
     process.start();
     if (!process.waitForStarted())
         return qv::failure(errorForCode(ConverterFailedError, process.errorString()));
-    if (!process.waitForFinished(s_timeLimit)) {
+    if (!process.waitForFinished(timeLimitMilliseconds)) {
         process.kill();
         process.waitForFinished();
         return qv::failure(errorForCode(ConverterFailedError, qv::localizedString(QStringLiteral("The KindleGen tool did not finish in time and was stopped."))));

@@ -49,9 +49,8 @@ QUrl defaultDownloadURL();
 // Empty when the converter at `path` can be run; otherwise the warning to show.
 QString warningForPath(const QString& path);
 
-// How long a run may take before it is killed (10 minutes unless set).
-int timeLimitMilliseconds();
-void setTimeLimitMilliseconds(int milliseconds);
+// How long a run may take before it is killed, unless its caller says otherwise.
+inline constexpr int DefaultTimeLimitMilliseconds = 10 * 60 * 1000;
 
 qv::Error errorForCode(qint64 code, const QString& detail = {});
 
@@ -64,6 +63,7 @@ qv::Ref<qv::AttributedString> preflightLog(const QString& results);
 qv::Ref<qv::Color> warningLabelColor();
 qv::Ref<qv::Color> errorLabelColor();
 
-qv::Result<QString> convert(const QString& converter, const QByteArray& epub, const QString& baseName, const QString& destination);
+qv::Result<QString> convert(const QString& converter, const QByteArray& epub, const QString& baseName, const QString& destination,
+    int timeLimitMilliseconds = DefaultTimeLimitMilliseconds);
 
 } // namespace QXKindleGen

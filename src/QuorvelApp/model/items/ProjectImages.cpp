@@ -7,6 +7,7 @@
 #include "QuorvelApp/model/items/ProjectItemTypes.h"
 
 #include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
+#include "QVAppKit/model/documents/QVDocumentController.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/util/QVWPStringAdditions.h"
@@ -26,7 +27,11 @@
 
 namespace {
 
-int s_nextImageNumber = 1;
+// One count for every project of the process.
+int& nextImageNumberSlot()
+{
+    return QVDocumentController::shared().sharedNumber(QStringLiteral("image"));
+}
 
 } // namespace
 
@@ -39,12 +44,12 @@ ProjectImages& ProjectImages::of(QuorvelDocument& document)
 
 int ProjectImages::nextImageNumber()
 {
-    return s_nextImageNumber;
+    return nextImageNumberSlot();
 }
 
 void ProjectImages::setNextImageNumber(int number)
 {
-    s_nextImageNumber = number;
+    nextImageNumberSlot() = number;
 }
 
 QString ProjectImages::safeBaseName(const QString& name)
@@ -120,7 +125,7 @@ QString ProjectImages::freeImagePath(const QString& directory, const QString& ba
     auto pathFor = [&](const QString& name) { return directory + QLatin1Char('/') + (extension.isEmpty() ? name : name + QLatin1Char('.') + extension); };
     QString path = pathFor(baseName);
     while (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-        path = pathFor(QStringLiteral("%1-%2").arg(baseName).arg(s_nextImageNumber++));
+        path = pathFor(QStringLiteral("%1-%2").arg(baseName).arg(nextImageNumberSlot()++));
     return path;
 }
 

@@ -8,6 +8,7 @@
 #include "QuorvelApp/model/plugins/ProjectPlugins.h"
 #include "QuorvelApp/model/templates/TemplateLibrary.h"
 
+#include "QVAppKit/model/documents/QVDocumentController.h"
 #include "QVAppKit/editors/plugins/QVPlugin.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
@@ -23,9 +24,14 @@
 
 namespace {
 
-int s_nextUntitledNoteNumber = 1;
-int s_nextSectionSheetNumber = 1;
-int s_nextSceneSheetNumber = 1;
+// The counts of untitled items, one each for every project of the process.
+int& nextNumber(const char* kind)
+{
+    return QVDocumentController::shared().sharedNumber(QString::fromLatin1(kind));
+}
+int& untitledNoteNumber() { return nextNumber("untitledNote"); }
+int& sectionSheetNumber() { return nextNumber("sectionSheet"); }
+int& sceneSheetNumber() { return nextNumber("sceneSheet"); }
 
 QString preferredItemType(const RDFResource& container)
 {
@@ -133,18 +139,18 @@ bool ProjectItemTypes::canCreateNewResourceOfType(const QString& type) const
 
 int ProjectItemTypes::nextUntitledNoteNumber()
 {
-    return s_nextUntitledNoteNumber;
+    return untitledNoteNumber();
 }
 
 void ProjectItemTypes::setNextUntitledNoteNumber(int number)
 {
-    s_nextUntitledNoteNumber = number;
+    untitledNoteNumber() = number;
 }
 
-int ProjectItemTypes::nextSectionSheetNumber() { return s_nextSectionSheetNumber; }
-void ProjectItemTypes::setNextSectionSheetNumber(int number) { s_nextSectionSheetNumber = number; }
-int ProjectItemTypes::nextSceneSheetNumber() { return s_nextSceneSheetNumber; }
-void ProjectItemTypes::setNextSceneSheetNumber(int number) { s_nextSceneSheetNumber = number; }
+int ProjectItemTypes::nextSectionSheetNumber() { return sectionSheetNumber(); }
+void ProjectItemTypes::setNextSectionSheetNumber(int number) { sectionSheetNumber() = number; }
+int ProjectItemTypes::nextSceneSheetNumber() { return sceneSheetNumber(); }
+void ProjectItemTypes::setNextSceneSheetNumber(int number) { sceneSheetNumber() = number; }
 
 qv::Ref<RDFResource> ProjectItemTypes::makeSheet(const QString& type, const QString& baseTitle, int& counter)
 {
@@ -160,12 +166,12 @@ qv::Ref<RDFResource> ProjectItemTypes::makeSheet(const QString& type, const QStr
 
 qv::Ref<RDFResource> ProjectItemTypes::sectionSheetForResource(const RDFResource*)
 {
-    return makeSheet(QVSectionSheetClass, QStringLiteral("Untitled Section Sheet"), s_nextSectionSheetNumber);
+    return makeSheet(QVSectionSheetClass, QStringLiteral("Untitled Section Sheet"), sectionSheetNumber());
 }
 
 qv::Ref<RDFResource> ProjectItemTypes::sceneSheetForResource(const RDFResource*)
 {
-    return makeSheet(QVSceneSheetClass, QStringLiteral("Untitled Scene Sheet"), s_nextSceneSheetNumber);
+    return makeSheet(QVSceneSheetClass, QStringLiteral("Untitled Scene Sheet"), sceneSheetNumber());
 }
 
 qv::Ref<RDFResource> ProjectItemTypes::makeTextFile(bool doInsert)
@@ -183,7 +189,7 @@ qv::Ref<RDFResource> ProjectItemTypes::makeTextFile(bool doInsert)
     qv::Ref<RDFResource> resource = model.createResource(url.isEmpty() ? QString() : url.toString(QUrl::FullyEncoded), QVNoteClass);
     if (auto* note = dynamic_cast<RDFNote*>(resource.ptr()))
         note->setShowOutline(showOutline);
-    const QString title = QStringLiteral("%1 %2").arg(qv::localizedString(QStringLiteral("Untitled Note"))).arg(s_nextUntitledNoteNumber++);
+    const QString title = QStringLiteral("%1 %2").arg(qv::localizedString(QStringLiteral("Untitled Note"))).arg(untitledNoteNumber()++);
     if (!url.isEmpty())
         m_document.syncOutlineOfTextAtURL(url);
     if (doInsert) {

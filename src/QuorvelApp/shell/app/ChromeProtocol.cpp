@@ -3,6 +3,8 @@
 #include "QuorvelApp/model/resources/ChromeResolver.h"
 #include "QuorvelApp/shell/app/QuorvelAdditions.h"
 
+#include "platform/foundation/LocalizedString.h"
+
 #include <QFile>
 
 bool ChromeProtocol::canInitWithRequest(const QUrl& url) { return ChromeResolver::isChromeURL(url); }
@@ -19,5 +21,7 @@ qv::Result<ChromeProtocol::Response> ChromeProtocol::startLoading(const QUrl& ur
                 return Response { url, QStringLiteral("text/html"), -1, QStringLiteral("utf-8"), CacheStoragePolicy::NotAllowed, std::move(data) };
         }
     }
-    return qv::failure(qv::Error(NSURLErrorDomain, NSURLErrorResourceUnavailable, QString()));
+    return qv::failure(qv::Error(NSURLErrorDomain, NSURLErrorResourceUnavailable,
+        qv::localizedString(QStringLiteral("The page “%1” could not be loaded.")).arg(url.toString()),
+        qv::localizedString(QStringLiteral("The program's own pages do not have it."))));
 }

@@ -11,6 +11,7 @@
 #include "QuorvelApp/window/export/QXScrivenerExportController.h"
 #include "QuorvelApp/model/export/QXExportSettings.h"
 
+#include "platform/foundation/ErrorCases.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/panels/Alert.h"
@@ -188,14 +189,14 @@ void QVExportPanel::beginSheetModalForWindow(QWidget* window, Completion complet
         QXExportController* controller = returnCode == 1 ? activeController() : nullptr;
         if (!controller) {
             if (completion)
-                completion(qv::Error());
+                completion(qv::failure(qv::userCancelledError()));
             return;
         }
         // A template goes to the file the Save as Template sheet chose.
         if (m_templateMode) {
             const qv::Result<void> saved = controller->exportToURL(m_templatePath);
             if (completion)
-                completion(saved ? qv::Error() : saved.error());
+                completion(saved);
             return;
         }
         QVExportSaveStage::exportResourcesInWindow(window, *controller, exportTypeIndex(), exportFormatExtension(), completion);

@@ -46,8 +46,9 @@ class QXScrivenerExportController;
 class QVExportPanel final : public QDialog {
 public:
     using Items = QList<qv::Ref<QXExportItem>>;
-    // Called once the export is over: with its error, or an unset error after success or cancellation.
-    using Completion = std::function<void(const qv::Error& error)>;
+    // Called once the export is over: with nothing after success, else with its error
+    // (userCancelledError() when the user stopped it).
+    using Completion = std::function<void(const qv::Result<void>& done)>;
 
     QVExportPanel(QuorvelDocument& document, const Items& exportableItems, QWidget* parent = nullptr);
     ~QVExportPanel() override;

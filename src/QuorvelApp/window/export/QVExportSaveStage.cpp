@@ -5,6 +5,7 @@
 #include "QVRDF/RDFConstants.h"
 #include "QVWP/actions/QVActionRegistry.h"
 
+#include "platform/foundation/ErrorCases.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/panels/SavePanel.h"
 
@@ -64,18 +65,16 @@ void exportResourcesInWindow(QWidget* window, QXExportController& controller, qu
     QPointer<QWidget> shownIn = window;
     panel->beginSheetModalForWindow(window, [panel, wantsFolder, retained, shownIn, completion = std::move(completion)](int response) {
         const QUrl url = panel->URL();
-        qv::Error error;
+        qv::Result<void> done = qv::failure(qv::userCancelledError());
         if (response == qv::ModalResponseOK && url.isLocalFile()) {
             // The panel is let go only after the export: an export that shows its progress runs the event
             // loop, and the panel is still inside its own handling here.
-            const qv::Result<void> done = wantsFolder ? retained->exportToDirectory(url.toLocalFile()) : retained->exportToURL(url.toLocalFile());
+            done = wantsFolder ? retained->exportToDirectory(url.toLocalFile()) : retained->exportToURL(url.toLocalFile());
             release(panel);
-            if (!done) {
-                error = done.error();
-            } else if (shownIn) {
+            if (done && shownIn) {
                 retained->presentExportResultInWindow(shownIn, [completion] {
                     if (completion)
-                        completion(qv::Error());
+                        completion({});
                 });
                 return;
             }
@@ -83,7 +82,7 @@ void exportResourcesInWindow(QWidget* window, QXExportController& controller, qu
             release(panel);
         }
         if (completion)
-            completion(error);
+            completion(done);
     });
 }
 

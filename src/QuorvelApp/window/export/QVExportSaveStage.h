@@ -18,8 +18,8 @@ class QXExportController;
 
 namespace QVExportSaveStage {
 
-// Gets the export's error, or an unset error after success, cancellation or a failure without an error.
-using Completion = std::function<void(const qv::Error& error)>;
+// Gets nothing after success, else the export's error: userCancelledError() when the user stopped it.
+using Completion = std::function<void(const qv::Result<void>& done)>;
 
 void exportResourcesInWindow(QWidget* window, QXExportController& controller, quint64 exportTypeIndex, const QString& exportFormatExtension, Completion completion);
 

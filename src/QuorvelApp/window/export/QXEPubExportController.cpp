@@ -494,7 +494,7 @@ qv::Result<void> QXEPubExportController::exportToURL(const QString& path)
         return qv::failure(data.error());
     if (!m_isKindleExport)
         return writeData(path, *data);
-    qv::Result<QString> log = QXKindleGen::convert(QXKindleGen::path(), *data, QFileInfo(path).completeBaseName(), path);
+    qv::Result<QString> log = QXKindleGen::convert(QXKindleGen::path(), *data, QFileInfo(path).completeBaseName(), path, m_kindleGenTimeLimit);
     if (!log)
         return qv::failure(log.error());
     m_kindleGenResults = *log;

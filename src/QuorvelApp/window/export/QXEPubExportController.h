@@ -12,6 +12,7 @@
 // Main thread only; a Kindle export waits for the converter (within its time limit).
 
 #include "QuorvelApp/window/export/QXDigitalEditionExportController.h"
+#include "QuorvelApp/model/export/QXKindleGen.h"
 
 #include "platform/foundation/Value.h"
 
@@ -61,6 +62,9 @@ public:
     const QString& kindleGenResults() const { return m_kindleGenResults; }
     // Stores the converter's path in the user defaults and checks it.
     void setKindleGenPath(const QString& path);
+    // How long a converter run of this export may take before it is stopped.
+    int kindleGenTimeLimitMilliseconds() const { return m_kindleGenTimeLimit; }
+    void setKindleGenTimeLimitMilliseconds(int milliseconds) { m_kindleGenTimeLimit = milliseconds; }
     void checkKindleGenPath();
     // Opens the converter's download page (QXKindleGen::downloadURL) in the web browser.
     bool downloadKindleGen();
@@ -130,6 +134,7 @@ private:
     bool m_isKindleGenPathInvalid { false };
     QString m_kindleGenWarning;
     QString m_kindleGenResults;
+    int m_kindleGenTimeLimit { QXKindleGen::DefaultTimeLimitMilliseconds };
     QString m_publicationTitle;
     QString m_publicationAuthor;
     QString m_publicationDescription;

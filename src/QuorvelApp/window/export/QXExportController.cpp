@@ -1,8 +1,10 @@
 #include "QuorvelApp/window/export/QXExportController.h"
 
 #include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/export/ExportErrors.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/LocalizedString.h"
 
 QXExportController::QXExportController(QuorvelDocument* document)
     : m_document(document)
@@ -31,12 +33,14 @@ qv::Ref<QXExportSettings> QXExportController::currentSettings() const
 qv::Result<void> QXExportController::exportToURL(const QString&)
 {
     QV_ASSERT_PARAMETER(0);
-    return qv::failure(qv::Error());
+    return qv::failure(ExportErrors::make(ExportErrors::UnsupportedDestination, qv::localizedString(QStringLiteral("Export failed.")),
+        qv::localizedString(QStringLiteral("This format exports a folder of files, not a single file."))));
 }
 
 qv::Result<void> QXExportController::exportToDirectory(const QString&)
 {
-    return qv::failure(qv::Error());
+    return qv::failure(ExportErrors::make(ExportErrors::UnsupportedDestination, qv::localizedString(QStringLiteral("Export failed.")),
+        qv::localizedString(QStringLiteral("This format exports a single file, not a folder of files."))));
 }
 
 QXExportController::Items QXExportController::assembleItemsToExport() const

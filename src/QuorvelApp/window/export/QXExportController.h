@@ -64,7 +64,8 @@ public:
     // Writes the chosen items to a file; every controller that exports to a file overrides it (the base
     // raises a programming error).
     virtual qv::Result<void> exportToURL(const QString& path);
-    // Writes them into a folder; the base has no folder export and fails without saying why.
+    // Writes them into a folder; the base has no folder export and fails with
+    // ExportErrors::UnsupportedDestination. Work the user stopped fails with qv::userCancelledError().
     virtual qv::Result<void> exportToDirectory(const QString& path);
     // After a successful export: shows what the writer should know about it on `window` (the base shows
     // nothing), then calls `done`.

@@ -1,6 +1,7 @@
 #include "QuorvelApp/window/export/QXFileExportController.h"
 
 #include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/export/ExportErrors.h"
 #include "QuorvelApp/model/export/ProjectExport.h"
 #include "QuorvelApp/model/export/QXActionExport.h"
 #include "QuorvelApp/window/export/QXPDFFileExport.h"
@@ -9,6 +10,7 @@
 #include "QVWP/actions/QVActionRegistry.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/ErrorCases.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UserDefaults.h"
@@ -137,8 +139,11 @@ QString QXFileExportController::targetPathForItem(const QXExportItem& item, cons
 qv::Result<void> QXFileExportController::exportToURL(const QString& path)
 {
     const Items items = itemsToExport();
-    if (items.isEmpty() || path.isEmpty())
-        return qv::failure(qv::Error());
+    if (path.isEmpty())
+        return qv::failure(ExportErrors::noDestination());
+    if (items.isEmpty())
+        return qv::failure(ExportErrors::make(ExportErrors::NothingChosen, qv::localizedString(QStringLiteral("Export failed.")),
+            qv::localizedString(QStringLiteral("No item is chosen that this format can export."))));
     QString target = path;
     if (items.last()->resource().resourceType() == QVBookClass) {
         const QFileInfo info(path);
@@ -191,7 +196,8 @@ qv::Result<void> QXFileExportController::exportToDirectory(const QString& path)
             return done;
         exported = true;
     }
-    return exported ? qv::Result<void>() : qv::failure(qv::Error());
+    // Every file skipped, or the export stopped at the first question: the user's choice, nothing to say.
+    return exported ? qv::Result<void>() : qv::failure(qv::userCancelledError());
 }
 
 bool QXFileExportController::usesExportableObject(const QXExportItem& item) const
@@ -238,7 +244,7 @@ qv::Result<void> QXFileExportController::exportItem(const QXExportItem& item, co
 
     QuorvelDocument* project = document();
     if (!project)
-        return qv::failure(qv::Error());
+        return qv::failure(ExportErrors::projectClosed());
     const RDFResource& resource = item.resource();
     const QString type = resource.resourceType();
     if (type == QVBookClass)

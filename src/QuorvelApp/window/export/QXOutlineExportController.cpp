@@ -1,6 +1,7 @@
 #include "QuorvelApp/window/export/QXOutlineExportController.h"
 
 #include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/export/ExportErrors.h"
 #include "QuorvelApp/model/export/ProjectExport.h"
 #include "QuorvelApp/model/export/QXActionExport.h"
 #include "QuorvelApp/window/export/QXFileExportController.h"
@@ -85,7 +86,7 @@ QString QXOutlineExportController::preferredFilename() const
 qv::Result<void> QXOutlineExportController::exportToURL(const QString& path)
 {
     if (path.isEmpty())
-        return qv::failure(qv::Error());
+        return qv::failure(ExportErrors::noDestination());
     QString target = path;
     const QString extension = exportFormatExtension();
     if (!extension.isEmpty() && QFileInfo(target).suffix().compare(extension, Qt::CaseInsensitive) != 0)

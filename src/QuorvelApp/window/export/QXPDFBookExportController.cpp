@@ -16,6 +16,7 @@
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/ErrorCases.h"
 #include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/RegularFile.h"
@@ -385,7 +386,7 @@ qv::Result<void> QXPDFBookExportController::exportPDF(const QString& path)
         return qv::failure(outcome.error());
     // A cancelled build writes nothing and has nothing to say.
     if (*outcome != QXPDFEditionBuild::Outcome::Built)
-        return qv::failure(qv::Error());
+        return qv::failure(qv::userCancelledError());
     if (!edition.pdfData() || edition.pdfData()->isEmpty())
         return qv::failure(exportError(BookNotBuiltError, qv::localizedString(QStringLiteral("The book could not be exported.")),
             qv::localizedString(QStringLiteral("None of its texts could be laid out."))));

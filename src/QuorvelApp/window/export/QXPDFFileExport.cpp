@@ -1,6 +1,7 @@
 #include "QuorvelApp/window/export/QXPDFFileExport.h"
 
 #include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/export/ExportErrors.h"
 #include "QuorvelApp/model/export/ProjectExport.h"
 #include "QuorvelApp/model/export/QXActionExport.h"
 #include "QuorvelApp/window/export/QXFileExportController.h"
@@ -17,6 +18,7 @@
 #include "QVWP/storage/QVStyledTextStorage.h"
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/RegularFile.h"
 
 namespace QXPDFFileExport {
@@ -48,11 +50,14 @@ qv::Result<void> writeBookOfOneText(const QString& title, qv::Ref<QXStyledTextOb
     QXPDFEditionTextRenderer renderer;
     QXPDFEditionBuild build(*edition, renderer);
     const qv::Result<QXPDFEditionBuild::Outcome> built = build.rebuild();
-    if (!built || *built != QXPDFEditionBuild::Outcome::Built || !edition->pdfData())
-        return qv::failure(qv::Error());
-    if (!qv::AtomicFile::write(path, *edition->pdfData()))
-        return qv::failure(qv::Error());
-    return {};
+    if (!built || *built != QXPDFEditionBuild::Outcome::Built || !edition->pdfData()) {
+        qv::Error error = ExportErrors::make(ExportErrors::PagesNotLaidOut, qv::localizedString(QStringLiteral("“%1” could not be exported as PDF.")).arg(title),
+            qv::localizedString(QStringLiteral("Its pages could not be laid out.")));
+        if (!built)
+            error.setUnderlyingError(built.error());
+        return qv::failure(error);
+    }
+    return qv::AtomicFile::write(path, *edition->pdfData());
 }
 
 } // namespace
@@ -61,7 +66,8 @@ qv::Result<void> exportPDFForResource(QuorvelDocument& document, const RDFResour
 {
     qv::RefPtr<QXStyledTextObject> text = ProjectEditions::of(document).makeStyledTextObjectForURL(resource.URL());
     if (!text || !text->textStorage())
-        return qv::failure(qv::Error());
+        return qv::failure(ExportErrors::make(ExportErrors::TextUnreadable, qv::localizedString(QStringLiteral("“%1” could not be exported as PDF.")).arg(resource.title()),
+            qv::localizedString(QStringLiteral("Its text could not be read from the project."))));
     return writeBookOfOneText(resource.title(), qv::Ref<QXStyledTextObject>(*text), path);
 }
 

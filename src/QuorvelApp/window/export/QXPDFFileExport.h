@@ -15,7 +15,8 @@ class RDFResource;
 
 namespace QXPDFFileExport {
 
-// The text's PDF at `path`. A text that cannot be read or laid out fails without an error.
+// The text's PDF at `path`. A text that cannot be read fails with ExportErrors::TextUnreadable, one that
+// cannot be laid out with ExportErrors::PagesNotLaidOut, a file that cannot be written with its write error.
 qv::Result<void> exportPDFForResource(QuorvelDocument& document, const RDFResource& resource, const QString& path);
 // The PDF of the last exportable object. One without its text or its document attributes fails with
 // the "no exporter" error (code 100).

@@ -1,6 +1,7 @@
 #include "QuorvelApp/window/export/QXScrivenerExportController.h"
 
 #include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/export/ExportErrors.h"
 #include "QuorvelApp/model/export/ProjectExport.h"
 #include "QuorvelApp/model/export/QXActionExport.h"
 #include "QuorvelApp/window/export/QXFileExportController.h"
@@ -51,7 +52,7 @@ QString QXScrivenerExportController::preferredFilename() const
 qv::Result<void> QXScrivenerExportController::exportToURL(const QString& path)
 {
     if (path.isEmpty())
-        return qv::failure(qv::Error());
+        return qv::failure(ExportErrors::noDestination());
     QString target = path;
     if (QFileInfo(target).suffix().compare(QStringLiteral("scriv"), Qt::CaseInsensitive) != 0)
         target += QStringLiteral(".scriv");
@@ -65,7 +66,7 @@ qv::Result<void> QXScrivenerExportController::exportToURL(const QString& path)
     }
     QXScrivenerProject project;
     if (!project.importBinderItems(folders))
-        return qv::failure(qv::Error(qv::ErrorDomain::Quorvel, 0, qv::localizedString(QStringLiteral("The Scrivener project could not be made."))));
+        return qv::failure(ExportErrors::make(ExportErrors::ScrivenerProjectNotMade, qv::localizedString(QStringLiteral("The Scrivener project could not be made."))));
     qv::Error error;
     if (!project.saveToURL(QUrl::fromLocalFile(target), &error))
         return qv::failure(error);

@@ -5,6 +5,7 @@
 #include "QuorvelApp/window/export/QVExportPanel.h"
 #include "QuorvelApp/window/main/MainWindowController.h"
 
+#include "platform/foundation/ErrorCases.h"
 #include "platform/ui/panels/Alert.h"
 #include "platform/ui/panels/Sheet.h"
 #include "platform/ui/window/Window.h"
@@ -20,9 +21,9 @@ void beginPanel(MainWindowController& window, QVExportPanel* made)
 {
     QPointer<QVExportPanel> panel = made;
     QPointer<QWidget> shownIn = window.window();
-    panel->beginSheetModalForWindow(window.window(), [panel, shownIn](const qv::Error& error) {
-        if (error.isSet() && shownIn) {
-            qv::Alert* shown = qv::Alert::alertWithError(error).release();
+    panel->beginSheetModalForWindow(window.window(), [panel, shownIn](const qv::Result<void>& done) {
+        if (!done && !qv::isUserCancelled(done.error()) && shownIn) {
+            qv::Alert* shown = qv::Alert::alertWithError(done.error()).release();
             shown->beginSheetModalForWindow(shownIn, [shown](int) {
                 QMetaObject::invokeMethod(
                     qApp, [shown] { delete shown; }, Qt::QueuedConnection);

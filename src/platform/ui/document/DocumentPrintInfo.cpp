@@ -10,7 +10,7 @@
 
 namespace qv {
 
-static ClassRegistration<DocumentPrintInfo> DocumentPrintInfoRegistration(QStringLiteral("DocumentPrintInfo"));
+static const ClassRegistration<DocumentPrintInfo> DocumentPrintInfoRegistration(QStringLiteral("DocumentPrintInfo"));
 
 DocumentPrintInfo::DocumentPrintInfo(QSizeF paperSize, QMarginsF margins, PrintOrientation orientation)
     : m_paperSize(paperSize)

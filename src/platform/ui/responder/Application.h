@@ -65,12 +65,17 @@ public:
     // The window an item or control belongs to: its menu bar's, toolbar's or its own.
     static QWidget* windowOfSender(const QObject* sender);
 
+    // Whether views move and fade in steps (ViewAnimation.h); tests turn it off.
+    bool viewAnimationsEnabled() const { return m_viewAnimationsEnabled; }
+    void setViewAnimationsEnabled(bool enabled) { m_viewAnimationsEnabled = enabled; }
+
 private:
     Application();
     class Tracker;
     Tracker* m_tracker; // follows activation and shortcut keys; lives as long as the process
     WeakResponder m_delegate;
     std::function<void()> m_terminationHandler;
+    bool m_viewAnimationsEnabled { true };
 };
 
 } // namespace qv

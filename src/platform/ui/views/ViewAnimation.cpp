@@ -1,5 +1,7 @@
 #include "platform/ui/views/ViewAnimation.h"
 
+#include "platform/ui/responder/Application.h"
+
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHash>
@@ -10,8 +12,6 @@
 namespace qv {
 
 namespace {
-
-bool animationsEnabled = true;
 
 // The animation that moves each view now; a newer one takes the view over.
 QHash<const QWidget*, QPointer<QVariantAnimation>>& animationOfView()
@@ -70,12 +70,12 @@ double alphaOfView(const QWidget& view)
 
 bool viewAnimationsEnabled()
 {
-    return animationsEnabled;
+    return Application::shared().viewAnimationsEnabled();
 }
 
 void setViewAnimationsEnabled(bool enabled)
 {
-    animationsEnabled = enabled;
+    Application::shared().setViewAnimationsEnabled(enabled);
 }
 
 void animateViews(const QList<ViewAnimationChange>& changes, double duration, std::function<void()> completion)
@@ -89,7 +89,7 @@ void animateViews(const QList<ViewAnimationChange>& changes, double duration, st
         animationOfView().remove(change.view.data());
         tracks.append({ change.view, change.view->geometry(), change.frame, alphaOfView(*change.view), change.alpha });
     }
-    if (duration <= 0 || !animationsEnabled || tracks.isEmpty()) {
+    if (duration <= 0 || !viewAnimationsEnabled() || tracks.isEmpty()) {
         for (const Track& track : std::as_const(tracks))
             track.apply(1, nullptr);
         if (completion)

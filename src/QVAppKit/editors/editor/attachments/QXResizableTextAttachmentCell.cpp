@@ -16,7 +16,7 @@
 #include <array>
 #include <cmath>
 
-static qv::ClassRegistration<QXResizableTextAttachmentCell> QXResizableTextAttachmentCellRegistration(QStringLiteral("QXResizableTextAttachmentCell"));
+static const qv::ClassRegistration<QXResizableTextAttachmentCell> QXResizableTextAttachmentCellRegistration(QStringLiteral("QXResizableTextAttachmentCell"));
 
 namespace {
 

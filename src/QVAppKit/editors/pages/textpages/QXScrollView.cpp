@@ -12,9 +12,7 @@
 #include "QVAppKit/views/themes/QXUITheme.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QPainter>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -27,33 +25,37 @@ namespace {
 constexpr int QuietMilliseconds = 250;
 
 // The live scroll and live resize of one observing view: each bracket opened once, kept open by every
-// further event and closed when its events rest (or end).
+// further event and closed when its events rest (or end). While the view observes, it watches the
+// application's events on their way to any widget: wheel events go first to the widget under the pointer,
+// which is often deep inside the view or scrolls itself, so the view's own events would miss them.
 class LiveGestures final : public QObject {
 public:
-    explicit LiveGestures(QXScrollView& view)
-        : QObject(&view)
-        , m_view(view)
+    // The view's gestures, made the first time it observes; observed before, the same brackets go on.
+    static LiveGestures& of(QXScrollView& view)
     {
-        for (QTimer* timer : { &m_wheelQuiet, &m_resizeQuiet }) {
-            timer->setSingleShot(true);
-            timer->setInterval(QuietMilliseconds);
+        if (LiveGestures* gestures = find(view))
+            return *gestures;
+        return *new LiveGestures(view);
+    }
+    static LiveGestures* find(QXScrollView& view)
+    {
+        for (QObject* child : view.children()) {
+            if (auto* gestures = dynamic_cast<LiveGestures*>(child))
+                return gestures;
         }
-        connect(&m_wheelQuiet, &QTimer::timeout, this, [this] { endWheelScroll(); });
-        connect(&m_resizeQuiet, &QTimer::timeout, this, [this] { endResize(); });
+        return nullptr;
     }
 
-    void wheel(Qt::ScrollPhase phase)
+    void startObserving() { QCoreApplication::instance()->installEventFilter(this); }
+    // The observations end: a slider held down now sends its release to nobody, so its bracket closes
+    // here; the others close when their events rest.
+    void stopObserving()
     {
-        if (phase == Qt::ScrollEnd) {
-            endWheelScroll();
-            return;
-        }
-        if (!m_wheeling) {
-            m_wheeling = true;
-            m_view.viewWillScroll();
-        }
-        m_wheelQuiet.start();
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeEventFilter(this);
+        sliderReleased();
     }
+
     void sliderPressed()
     {
         if (m_sliding)
@@ -68,6 +70,69 @@ public:
         m_sliding = false;
         m_view.viewDidScroll();
     }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel) {
+            if (concernsView(qobject_cast<QWidget*>(watched)))
+                wheel(static_cast<QWheelEvent*>(event)->phase());
+        } else if (event->type() == QEvent::Resize) {
+            auto* window = qobject_cast<QWidget*>(watched);
+            if (!window || !window->isWindow() || !window->isVisible())
+                return false;
+            // The window's first size is no resize.
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (!resize->oldSize().isValid() || resize->oldSize() == resize->size())
+                return false;
+            if (m_view.window() == window && m_view.isVisible())
+                windowResized();
+        }
+        return false;
+    }
+
+private:
+    explicit LiveGestures(QXScrollView& view)
+        : QObject(&view)
+        , m_view(view)
+    {
+        for (QTimer* timer : { &m_wheelQuiet, &m_resizeQuiet }) {
+            timer->setSingleShot(true);
+            timer->setInterval(QuietMilliseconds);
+        }
+        connect(&m_wheelQuiet, &QTimer::timeout, this, [this] { endWheelScroll(); });
+        connect(&m_resizeQuiet, &QTimer::timeout, this, [this] { endResize(); });
+    }
+
+    // Whether this view is the innermost observing scroll view holding the widget, and the widget is not
+    // part of its bar.
+    bool concernsView(QWidget* widget) const
+    {
+        for (QWidget* ancestor = widget; ancestor; ancestor = ancestor->parentWidget()) {
+            auto* view = dynamic_cast<QXScrollView*>(ancestor);
+            if (view && view->eventObserversInstalled()) {
+                if (view != &m_view)
+                    return false;
+                QWidget* bar = m_view.commandBar();
+                return !(bar && (bar == widget || bar->isAncestorOf(widget)));
+            }
+            if (ancestor->isWindow())
+                break;
+        }
+        return false;
+    }
+
+    void wheel(Qt::ScrollPhase phase)
+    {
+        if (phase == Qt::ScrollEnd) {
+            endWheelScroll();
+            return;
+        }
+        if (!m_wheeling) {
+            m_wheeling = true;
+            m_view.viewWillScroll();
+        }
+        m_wheelQuiet.start();
+    }
     void windowResized()
     {
         if (!m_resizing) {
@@ -76,11 +141,6 @@ public:
         }
         m_resizeQuiet.start();
     }
-    // The observations end: a slider held down now sends its release to nobody, so its bracket closes
-    // here; the others close when their events rest.
-    void observationsEnded() { sliderReleased(); }
-
-private:
     void endWheelScroll()
     {
         m_wheelQuiet.stop();
@@ -103,93 +163,6 @@ private:
     bool m_wheeling { false };
     bool m_sliding { false };
     bool m_resizing { false };
-};
-
-// One watcher for the whole program sees the wheel events and window resizes on their way to any widget
-// and hands them to the observing scroll view they concern. Wheel events go first to the widget under the
-// pointer, which is often deep inside the view or scrolls itself, so the scroll view's own events would
-// miss them.
-class LiveGestureWatcher final : public QObject {
-public:
-    static LiveGestureWatcher* shared(bool create)
-    {
-        static QPointer<LiveGestureWatcher> watcher;
-        if (!watcher && create && QCoreApplication::instance()) {
-            // A child of the application: it goes with it.
-            watcher = new LiveGestureWatcher(QCoreApplication::instance());
-            QCoreApplication::instance()->installEventFilter(watcher);
-        }
-        return watcher;
-    }
-
-    LiveGestures& gesturesOf(QXScrollView& view)
-    {
-        auto found = m_views.find(&view);
-        if (found != m_views.end())
-            return *found.value();
-        // Observed before: the same brackets go on.
-        LiveGestures* gestures = nullptr;
-        for (QObject* child : view.children()) {
-            if ((gestures = dynamic_cast<LiveGestures*>(child)))
-                break;
-        }
-        return *m_views.insert(&view, gestures ? gestures : new LiveGestures(view)).value();
-    }
-    void add(QXScrollView& view) { static_cast<void>(gesturesOf(view)); }
-    void remove(QXScrollView& view)
-    {
-        if (LiveGestures* gestures = m_views.take(&view))
-            gestures->observationsEnded(); // it stays with the view, whose open brackets it still closes
-    }
-    // The gestures of the view while it is observed, else null.
-    LiveGestures* observed(QXScrollView& view) const { return m_views.value(&view); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (m_views.isEmpty())
-            return false;
-        if (event->type() == QEvent::Wheel) {
-            if (LiveGestures* gestures = observedAround(qobject_cast<QWidget*>(watched)))
-                gestures->wheel(static_cast<QWheelEvent*>(event)->phase());
-        } else if (event->type() == QEvent::Resize) {
-            auto* window = qobject_cast<QWidget*>(watched);
-            if (!window || !window->isWindow() || !window->isVisible())
-                return false;
-            // The window's first size is no resize.
-            const auto* resize = static_cast<QResizeEvent*>(event);
-            if (!resize->oldSize().isValid() || resize->oldSize() == resize->size())
-                return false;
-            for (auto view = m_views.begin(); view != m_views.end(); ++view) {
-                if (view.key()->window() == window && view.key()->isVisible())
-                    view.value()->windowResized();
-            }
-        }
-        return false;
-    }
-
-private:
-    using QObject::QObject;
-
-    // The gestures of the innermost observed scroll view holding the widget, unless the widget is part of
-    // its bar.
-    LiveGestures* observedAround(QWidget* widget) const
-    {
-        for (QWidget* ancestor = widget; ancestor; ancestor = ancestor->parentWidget()) {
-            for (auto view = m_views.begin(); view != m_views.end(); ++view) {
-                if (view.key() != ancestor)
-                    continue;
-                QWidget* bar = view.key()->commandBar();
-                if (bar && (bar == widget || bar->isAncestorOf(widget)))
-                    return nullptr;
-                return view.value();
-            }
-            if (ancestor->isWindow())
-                break;
-        }
-        return nullptr;
-    }
-
-    QHash<QXScrollView*, LiveGestures*> m_views;
 };
 
 } // namespace
@@ -240,18 +213,12 @@ void QXScrollView::installEventObservers()
 {
     if (m_eventObserversInstalled)
         return;
-    LiveGestureWatcher* watcher = LiveGestureWatcher::shared(true);
-    if (watcher) {
-        watcher->add(*this);
+    if (QCoreApplication::instance()) {
+        LiveGestures& gestures = LiveGestures::of(*this);
+        gestures.startObserving();
         for (QScrollBar* bar : { verticalScrollBar(), horizontalScrollBar() }) {
-            m_observations << connect(bar, &QScrollBar::sliderPressed, this, [this] {
-                if (LiveGestureWatcher* shared = LiveGestureWatcher::shared(false); shared && shared->observed(*this))
-                    shared->observed(*this)->sliderPressed();
-            });
-            m_observations << connect(bar, &QScrollBar::sliderReleased, this, [this] {
-                if (LiveGestureWatcher* shared = LiveGestureWatcher::shared(false); shared && shared->observed(*this))
-                    shared->observed(*this)->sliderReleased();
-            });
+            m_observations << connect(bar, &QScrollBar::sliderPressed, &gestures, &LiveGestures::sliderPressed);
+            m_observations << connect(bar, &QScrollBar::sliderReleased, &gestures, &LiveGestures::sliderReleased);
         }
     }
     m_eventObserversInstalled = true;
@@ -264,8 +231,8 @@ void QXScrollView::removeEventObservers()
     for (const auto& connection : m_observations)
         disconnect(connection);
     m_observations.clear();
-    if (LiveGestureWatcher* watcher = LiveGestureWatcher::shared(false))
-        watcher->remove(*this);
+    if (LiveGestures* gestures = LiveGestures::find(*this))
+        gestures->stopObserving(); // it stays with the view, whose open brackets it still closes
     m_eventObserversInstalled = false;
 }
 
