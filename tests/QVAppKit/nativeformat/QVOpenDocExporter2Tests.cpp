@@ -215,6 +215,41 @@ TEST_F(ODFWriterTest, TabsLineBreaksAndFoldedSpacesAreWrittenAsElements)
     }
 }
 
+// The same forms wherever the white space falls in a longer paragraph: after and before runs of plain
+// letters of every length, so that it meets every place in the blocks plain text is passed over in.
+TEST_F(ODFWriterTest, FoldedWhiteSpaceIsWrittenAsElementsWhereverItFalls)
+{
+    const struct {
+        const char16_t* middle;
+        const char* written;
+    } cases[] = {
+        { u"Name:\tMara", "Name:<text:tab/>Mara" },
+        { u"two   three", "two <text:s text:c=\"2\"/>three" },
+        { u"line\u2028next", "line<text:line-break/>next" },
+        { u"a\t b\u2028  c", "a<text:tab/><text:s/>b<text:line-break/><text:s text:c=\"2\"/>c" },
+        { u"end  ", "end <text:s/>" },
+        { u"x y z  w", "x y z <text:s/>w" },
+        { u"a\u00a0 b  c", "a\u00a0 b <text:s/>c" },
+    };
+    const QString letters = QStringLiteral("abcdefghijklmnopq");
+    QStringList expected;
+    for (const auto& testCase : cases) {
+        for (qsizetype before = 0; before <= 16; ++before) {
+            for (qsizetype after : { 0, 1, 7, 8, 9, 16 }) {
+                append(letters.left(before) + QString::fromUtf16(testCase.middle) + letters.right(after));
+                expected << letters.left(before) + QString::fromUtf8(testCase.written) + letters.right(after);
+            }
+        }
+    }
+    const QString document = write();
+    const QStringList paragraphs = body(document).split(QStringLiteral("</text:p>"));
+    ASSERT_GE(paragraphs.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const QString paragraph = paragraphs[i];
+        EXPECT_EQ(paragraph.mid(paragraph.indexOf(u'>') + 1), expected[i]) << i;
+    }
+}
+
 TEST_F(ODFWriterTest, CommentOverTextGivesReferenceMarksAndTheAnnotation)
 {
     const qv::Range paragraph = append(QStringLiteral("xabcx"));
