@@ -182,13 +182,6 @@ private:
     };
     friend size_t qHash(const ParagraphStyleKey& key, size_t seed);
     QHash<ParagraphStyleKey, QVStyle*> m_paragraphStyles;
-    // The same by the very named style and record (held), found without hashing the record's values:
-    // paragraphs of one format share their record.
-    struct FoundParagraphStyle {
-        qv::RefPtr<qv::Object> held[2];
-        QVStyle* style;
-    };
-    QHash<std::pair<const QVStyle*, const qv::Object*>, FoundParagraphStyle> m_paragraphStylesByObjects;
     struct TextStyleKey {
         qv::RefPtr<QVStyle> named;
         int font; // none, the named style's own, another

@@ -746,17 +746,12 @@ QVStyle& QVOpenDocExporter2::paragraphStyleFor(const qv::ValueDictionary& attrib
 {
     QVStyle& named = namedParagraphStyle(attributes);
     // What follows reads the named style and the paragraph record alone: an equal record met before with
-    // the same named style gets the style found then (the very same record without comparing it).
-    auto* record = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>();
-    const std::pair<const QVStyle*, const qv::Object*> objects { &named, record };
-    if (const auto found = m_paragraphStylesByObjects.constFind(objects); found != m_paragraphStylesByObjects.constEnd())
-        return *found->style;
-    ParagraphStyleKey key { qv::RefPtr<QVStyle>(&named), qv::RefPtr<qv::Object>(record) };
-    const auto found = m_paragraphStyles.constFind(key);
-    QVStyle& style = found != m_paragraphStyles.constEnd() ? **found : paragraphStyleForNamedStyle(named, attributes);
-    if (found == m_paragraphStyles.constEnd())
-        m_paragraphStyles.insert(std::move(key), &style);
-    m_paragraphStylesByObjects.insert(objects, { { qv::RefPtr<qv::Object>(&named), qv::RefPtr<qv::Object>(record) }, &style });
+    // the same named style gets the style found then.
+    ParagraphStyleKey key { qv::RefPtr<QVStyle>(&named), qv::RefPtr<qv::Object>(attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>()) };
+    if (const auto found = m_paragraphStyles.constFind(key); found != m_paragraphStyles.constEnd())
+        return **found;
+    QVStyle& style = paragraphStyleForNamedStyle(named, attributes);
+    m_paragraphStyles.insert(std::move(key), &style);
     return style;
 }
 

@@ -28,7 +28,7 @@ TEST(ODFValues, NumbersUseCsShortestFormWhateverTheLocale)
 TEST(ODFValues, NumbersAreWrittenAsTheFormatWritesThem)
 {
     std::vector<double> values { 0.0, -0.0, 1, -1, 0.5, 72.5, 36, 0.1, 1.0 / 3.0, 2.0 / 3.0, 123456, 1234565, 1234575, 999999.5, 999999.4,
-        1e-4, 9.99999e-5, 0.0001, 0.00012345675, 1e6, 1e15, 1e300, 5e-324, 1.7976931348623157e308, 0.125, 2.5, 3.5, 28.34645669,
+        1e-4, 9.99999e-5, 0.0001, 0.00012345675, 1e6, 1e15, 1e300, 5e-324, 1.7976931348623157e308, 0.125, 2.5, 3.5, 28.34645669, 0.000123456, 999999, 99999.95, 9.999995e-5, 0.0001234565, 12.75, -12.75,
         std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() };
     std::mt19937_64 random(5);
     for (int i = 0; i < 20000; ++i) {
