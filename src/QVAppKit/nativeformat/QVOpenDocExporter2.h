@@ -167,6 +167,8 @@ private:
     // run all read the run at its start.
     struct {
         const qv::AttributedString* string { nullptr };
+        // Where its runs are read: the text itself, or a storage's contents.
+        const qv::AttributedString* runs { nullptr };
         qv::Range run;
         qv::ValueDictionary attributes;
         qv::RunArray::Cursor cursor;

@@ -7,6 +7,7 @@
 #include "QVAppKit/nativeformat/ODFElementSink.h"
 #include "QVAppKit/nativeformat/ODFNamespaces.h"
 #include "QVAppKit/nativeformat/ODFValues.h"
+#include "QVWP/storage/QVXMLStorage.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVOutline.h"
@@ -194,10 +195,16 @@ qv::ValueDictionary QVOpenDocExporter2::attributesAt(qint64 location, qv::Range*
     // The text does not change while it is written: a location inside the run last looked up in the same
     // text has its attributes.
     // Otherwise the look-up starts from the last one's run: the body is written in order.
-    if (m_lookedUpRun.string != m_sourceString || location < m_lookedUpRun.run.location || location >= m_lookedUpRun.run.end()) {
-        m_lookedUpRun.attributes = m_sourceString->attributesAtIndex(location, &m_lookedUpRun.run, m_lookedUpRun.cursor);
+    if (m_lookedUpRun.string != m_sourceString) {
+        // A storage keeps its characters and runs in its contents and reads them there: the cursor walks
+        // those runs.
+        const auto* storage = dynamic_cast<const QVXMLStorage*>(m_sourceString);
+        m_lookedUpRun.runs = storage ? storage->contents().ptr() : m_sourceString;
         m_lookedUpRun.string = m_sourceString;
+        m_lookedUpRun.run = qv::Range();
     }
+    if (location < m_lookedUpRun.run.location || location >= m_lookedUpRun.run.end())
+        m_lookedUpRun.attributes = m_lookedUpRun.runs->attributesAtIndex(location, &m_lookedUpRun.run, m_lookedUpRun.cursor);
     if (run)
         *run = m_lookedUpRun.run;
     return m_lookedUpRun.attributes;

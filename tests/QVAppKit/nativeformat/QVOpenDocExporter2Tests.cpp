@@ -3,6 +3,7 @@
 #include "QVAppKit/editor/attachments/QXResizableTextAttachmentCell.h"
 #include "QVAppKit/nativeformat/ODFNamespaces.h"
 #include "QVWP/layout/QVMasterPage.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/stylesheets/QVListNumberLevelStyle.h"
 #include "QVWP/textobjects/QVOutline.h"
 #include "QVWP/textobjects/QVPageNumberField.h"
@@ -247,6 +248,32 @@ TEST_F(ODFWriterTest, FoldedWhiteSpaceIsWrittenAsElementsWhereverItFalls)
     for (qsizetype i = 0; i < expected.size(); ++i) {
         const QString paragraph = paragraphs[i];
         EXPECT_EQ(paragraph.mid(paragraph.indexOf(u'>') + 1), expected[i]) << i;
+    }
+}
+
+// A text storage, whose runs the writer walks in the storage's contents, is written as a plain copy of its
+// text is (read through the storage's own look-ups), and again so after an edit between two writes.
+TEST_F(ODFWriterTest, AStorageIsWrittenAsACopyOfItsText)
+{
+    const qv::Ref<qv::Font> bold = qv::FontManager::sharedFontManager().convertFontToHaveTrait(*qv::Font::userFontOfSize(12), qv::FontTrait::Bold);
+    for (int i = 0; i < 300; ++i) {
+        const qv::Range paragraph = append(QStringLiteral("Paragraph %1 has\ta bold word and  two spaces").arg(i));
+        addAttribute(qv::FontAttributeName, bold, qv::Range(paragraph.location + 16 + QString::number(i).size(), 4));
+    }
+    auto storage = QVStyledTextStorage::create();
+    storage->replaceCharactersInRange(qv::Range(0, 0), *text);
+    auto written = [&](const qv::AttributedString& string) {
+        QVOpenDocExporter2 writer;
+        qv::Result<QByteArray> data = writer.ODFFromAttributedString(string, qv::Range(0, string.length()), documentAttributes());
+        return data ? *data : QByteArray();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray stored = written(*storage);
+        ASSERT_FALSE(stored.isEmpty());
+        EXPECT_EQ(stored, written(*qv::make<qv::AttributedString>(*storage)));
+        storage->replaceCharactersInRange(qv::Range(40, 900), QStringLiteral("an edit"));
+        storage->addAttribute(qv::FontAttributeName, bold, qv::Range(2000, 300));
     }
 }
 
