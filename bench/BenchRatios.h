@@ -87,12 +87,13 @@ private:
 // ---- Ratios to a sum of floors ----
 // For a path that does the work of several floors at once (opening a project: unpack, parse the models,
 // read the texts): the measured wall time against the sum of the floors' wall times, each the least of
-// its repetitions. Reported, not held to a target.
+// its repetitions, held to a target where one is given.
 
 struct SumRatio {
     std::string measured;
     std::vector<std::string> floors;
     std::string label;
+    double target = 0; // 0: a figure to report, with no target
 };
 
 class SumRatioReporter : public RatioReporter {
@@ -127,8 +128,13 @@ public:
                 if (found != m_wallTimes.end())
                     floors += found->second;
             }
-            if (complete && floors > 0)
-                std::printf("%s: %.2fx wall time (%.1f against %.1f)\n", sum.label.c_str(), measured->second / floors, measured->second, floors);
+            if (!complete || floors <= 0)
+                continue;
+            const double value = measured->second / floors;
+            std::printf("%s: %.2fx wall time (%.1f against %.1f)", sum.label.c_str(), value, measured->second, floors);
+            if (sum.target > 0)
+                std::printf(" (target: at most %gx) %s", sum.target, value <= sum.target ? "met" : "MISSED");
+            std::printf("\n");
         }
     }
 

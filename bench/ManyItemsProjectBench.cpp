@@ -6,7 +6,7 @@
 // is closed outside the timing. Switch (`BM_SwitchTextsInPane`): in the project's open window, the pane
 // shows the next text of the project (each text read once before the timing, as a writer going back and
 // forth does) and the window is painted, reported per switch. Goals: the large project's per-item open
-// and its switch at most twice the small project's.
+// at most twice the small project's, its switch at most 1.5 times.
 
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/window/main/MainWindowController.h"
@@ -153,7 +153,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     qvbench::RatioReporter reporter({
         { "BM_OpenManyItemsProject/1", "BM_OpenManyItemsProject/0", "open to the first paint per item, 5,000 / 50 items", 2, true },
-        { "BM_SwitchTextsInPane/1", "BM_SwitchTextsInPane/0", "switching texts in a pane, 5,000 / 50 items", 2, true },
+        { "BM_SwitchTextsInPane/1", "BM_SwitchTextsInPane/0", "switching texts in a pane, 5,000 / 50 items", 1.5, true },
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     QVDocumentController::shared().setDocumentShower({});

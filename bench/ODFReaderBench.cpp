@@ -6,7 +6,7 @@
 // headings with outline entries, 200 comments and 100 bookmarks over words, and 10,000 italic or bold
 // runs. The baseline visits every node and attribute of the same document with xmlTextReader, the
 // least any streaming reader of it must do; the reader does that and builds the styled text. The
-// figure we track is the ratio of the two, printed at the end of the run (target: under 4). The host's
+// figure we track is the ratio of the two, printed at the end of the run (target: at most 2). The host's
 // speed changes under a shared machine's load, so the ratio is also taken in pairs of a read and a floor
 // pass run back to back (BM_ReadNovelBesideFloor): that one is the figure to judge by.
 //
@@ -235,9 +235,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    qvbench::PairedRatioReporter reporter({ { "BM_ReadNovel", "BM_Libxml2TextReaderPass", "read into the styled storage / libxml2 xmlTextReader pass", 3 } },
-        { { "BM_ReadNovelBesideFloor", "read into the styled storage / libxml2 xmlTextReader pass", 3 },
-            { "BM_ReadGeneratedNovelBesideFloor", "read the generated novel into the styled storage / libxml2 xmlTextReader pass", 3 } });
+    qvbench::PairedRatioReporter reporter({ { "BM_ReadNovel", "BM_Libxml2TextReaderPass", "read into the styled storage / libxml2 xmlTextReader pass", 2 } },
+        { { "BM_ReadNovelBesideFloor", "read into the styled storage / libxml2 xmlTextReader pass", 2 },
+            { "BM_ReadGeneratedNovelBesideFloor", "read the generated novel into the styled storage / libxml2 xmlTextReader pass", 2 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

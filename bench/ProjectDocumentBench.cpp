@@ -12,7 +12,8 @@
 // Floors, measured in the same run: for opening, inflating every entry of the project file into a folder,
 // raptor2 parsing the RDF files and a libxml2 xmlTextReader pass over every text; for saving, libxml2
 // printing every text's tree, raptor2 serialising the RDF files' statements and deflating every entry into
-// a zip file. Wall time (the zip runs on another thread); the ratios to the sums are printed at the end.
+// a zip file. Wall time (the zip runs on another thread); the ratios to the sums are printed at the end,
+// the open's with its goal: at most twice its floors.
 
 #include "QuorvelApp/model/document/ProjectFolders.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
@@ -399,7 +400,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    qvbench::SumRatioReporter reporter({}, { { "BM_OpenProject", { "BM_FloorUnzip", "BM_FloorParseModels", "BM_FloorReadTexts" }, "open the project and its texts / sum of floors" }, { "BM_SaveProject", { "BM_FloorPrintTexts", "BM_FloorSerialiseModels", "BM_FloorZip" }, "save the project / sum of floors" } });
+    qvbench::SumRatioReporter reporter({}, { { "BM_OpenProject", { "BM_FloorUnzip", "BM_FloorParseModels", "BM_FloorReadTexts" }, "open the project and its texts / sum of floors", 2 }, { "BM_SaveProject", { "BM_FloorPrintTexts", "BM_FloorSerialiseModels", "BM_FloorZip" }, "save the project / sum of floors" } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

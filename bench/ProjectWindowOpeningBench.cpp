@@ -13,7 +13,7 @@
 // first if it has not come yet, and removes the working copy) is outside the timing.
 // Floor, measured in the same run: inflating every entry of the project file into a folder, plus one
 // libxml2 xmlTextReader pass over every XML and RDF file of it, plus QTextLayout laying out one screen
-// of the text. The ratio to the sum is printed at the end.
+// of the text. The ratio to the sum is printed at the end, with its goal: at most 1.3.
 
 #include "QuorvelApp/model/document/ProjectFolders.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    qvbench::RatioReporter reporter({ { "BM_OpenProjectToFirstPaint", "BM_FloorUnzipReadAndLayOutScreen", "open the project to the first paint of its text / unzip, reader pass and one screen's layout", 2, true } });
+    qvbench::RatioReporter reporter({ { "BM_OpenProjectToFirstPaint", "BM_FloorUnzipReadAndLayOutScreen", "open the project to the first paint of its text / unzip, reader pass and one screen's layout", 1.3, true } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -4,7 +4,7 @@
 // Load: the XHTML read into a storage document and its body flowed into the text, beside the text set
 // into a QTextDocument. Keystroke: one letter typed into the middle of the sheet's text (the storage's
 // edit, the elements' ranges moved by it), beside one letter inserted through a QTextCursor at the same
-// place. Both run in pairs (PairedRatio.h); targets: load at most 3 times, a keystroke's median at most
+// place. Both run in pairs (PairedRatio.h); targets: load at most 2 times, a keystroke's median at most
 // 2 times, and its 99th percentile (wall clock) under 16 ms.
 //
 // Repeated elements: a character's sheet shown as a project shows it (its plug-in makes the sheet's
@@ -188,7 +188,7 @@ int main(int argc, char** argv)
     qvbench::PairedRatioReporter reporter(
         { { "BM_ShowCharacterSheetWithPoints/1200", "BM_ShowCharacterSheetWithPoints/300",
             "character sheet, 1,200 / 300 development points (linear: 4x)", 6 } },
-        { { "BM_LoadSheetBesideTextDocument", "load a 500-element sheet / a plain QTextDocument of its text", 3 },
+        { { "BM_LoadSheetBesideTextDocument", "load a 500-element sheet / a plain QTextDocument of its text", 2 },
             { "BM_KeystrokeInSheetBesideTextDocument", "one keystroke in it / one in the QTextDocument (median)", 2 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

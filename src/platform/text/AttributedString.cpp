@@ -100,6 +100,19 @@ ValueDictionary AttributedString::attributesAtIndex(qint64 index, Range* effecti
     return *found.attributes;
 }
 
+ValueDictionary AttributedString::attributesAtIndex(qint64 index, Range* effectiveRange, RunArray::Cursor& cursor) const
+{
+    const qint64 textLength = length();
+    checkIndex(index, textLength, "attributesAtIndex");
+    // A subclass keeping its text elsewhere leaves these runs empty.
+    if (m_runs.length() != textLength)
+        return attributesAtIndex(index, effectiveRange);
+    RunArray::Found found = m_runs.runAt(index, cursor);
+    if (effectiveRange)
+        *effectiveRange = found.range;
+    return *found.attributes;
+}
+
 ValueDictionary AttributedString::attributesAtIndex(qint64 index, Range* longestEffectiveRange, Range rangeLimit) const
 {
     checkRange(rangeLimit, length(), "attributesAtIndex");

@@ -51,6 +51,12 @@ public:
     // The attributes at `index` and, when asked, the range of the run holding it.
     virtual ValueDictionary attributesAtIndex(qint64 index, Range* effectiveRange = nullptr) const;
 
+    // The attributes at `index` and the range of the run holding it, as the primitive answers them, for
+    // look-ups that walk the text in order: each starts from where the last one through `cursor` ended
+    // (RunArray::Cursor), and an edit between them is seen. A subclass that keeps its runs elsewhere is
+    // asked through its primitive.
+    ValueDictionary attributesAtIndex(qint64 index, Range* effectiveRange, RunArray::Cursor& cursor) const;
+
     // The attributes at `index` and the longest range around it, inside `rangeLimit`, over which they
     // are equal. The limit must lie inside the text and contain the index.
     ValueDictionary attributesAtIndex(qint64 index, Range* longestEffectiveRange, Range rangeLimit) const;

@@ -3,6 +3,7 @@
 #include "platform/foundation/Assertions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace qv {
@@ -118,9 +119,16 @@ void RunArray::destroy(Node* node)
     delete inner;
 }
 
-RunArray::RunArray(RunArray&& other) noexcept
-    : m_root(std::exchange(other.m_root, nullptr)), m_runCount(std::exchange(other.m_runCount, 0)), m_dictionaries(std::move(other.m_dictionaries))
+quint64 RunArray::freshStamp()
 {
+    static std::atomic<quint64> last { 0 };
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+RunArray::RunArray(RunArray&& other) noexcept
+    : m_root(std::exchange(other.m_root, nullptr)), m_runCount(std::exchange(other.m_runCount, 0)), m_stamp(freshStamp()), m_dictionaries(std::move(other.m_dictionaries))
+{
+    other.m_stamp = freshStamp();
 }
 
 RunArray& RunArray::operator=(RunArray&& other) noexcept
@@ -128,6 +136,8 @@ RunArray& RunArray::operator=(RunArray&& other) noexcept
     std::swap(m_root, other.m_root);
     std::swap(m_runCount, other.m_runCount);
     std::swap(m_dictionaries, other.m_dictionaries);
+    m_stamp = freshStamp();
+    other.m_stamp = freshStamp();
     return *this;
 }
 
@@ -159,6 +169,46 @@ RunArray::Found RunArray::runAt(qint64 index) const
     prefetchLines(leaf->ends, leaf->count);
     prefetchLines(leaf->dictionarySlots, leaf->count);
     const int i = leaf->runHolding(index - start);
+    const qint64 runStart = leaf->runStart(i);
+    return { Range { start + runStart, leaf->runEnd(i) - runStart }, &m_dictionaries.at(leaf->dictionarySlots[i]) };
+}
+
+RunArray::Found RunArray::runAt(qint64 index, Cursor& cursor) const
+{
+    if (cursor.m_owner == this && cursor.m_stamp == m_stamp && cursor.m_leaf) {
+        const Leaf* leaf = cursor.m_leaf;
+        qint64 leafStart = cursor.m_leafStart;
+        if (index >= leafStart + leaf->length && leaf->next) {
+            leafStart += leaf->length;
+            leaf = leaf->next;
+            cursor.m_run = 0;
+        }
+        if (index >= leafStart && index < leafStart + leaf->length) {
+            // The run the cursor is at, the one after it, or another of the leaf.
+            int i = cursor.m_run;
+            if (index < leafStart + leaf->runStart(i) || index >= leafStart + leaf->runEnd(i)) {
+                if (i + 1 < leaf->count && index >= leafStart + leaf->runStart(i + 1) && index < leafStart + leaf->runEnd(i + 1))
+                    ++i;
+                else
+                    i = leaf->runHolding(index - leafStart);
+            }
+            cursor.m_leaf = leaf;
+            cursor.m_leafStart = leafStart;
+            cursor.m_run = i;
+            const qint64 runStart = leaf->runStart(i);
+            return { Range { leafStart + runStart, leaf->runEnd(i) - runStart }, &m_dictionaries.at(leaf->dictionarySlots[i]) };
+        }
+    }
+    qint64 start = 0;
+    const Leaf* leaf = findLeaf(index, &start);
+    if (!leaf)
+        return { Range { 0, 0 }, nullptr };
+    const int i = leaf->runHolding(index - start);
+    cursor.m_owner = this;
+    cursor.m_stamp = m_stamp;
+    cursor.m_leaf = leaf;
+    cursor.m_leafStart = start;
+    cursor.m_run = i;
     const qint64 runStart = leaf->runStart(i);
     return { Range { start + runStart, leaf->runEnd(i) - runStart }, &m_dictionaries.at(leaf->dictionarySlots[i]) };
 }
@@ -326,6 +376,7 @@ void RunArray::replace(Range range, std::vector<Run> runs)
     for (const Run& run : runs)
         inserted += std::max<qint64>(run.length, 0);
     expectedLength += inserted;
+    m_stamp = freshStamp();
     replaceRuns(range, std::move(runs));
     // Every edit of a text passes here, so the randomized and fuzz tests check the tree on each step.
     // Dictionaries are compared by value only around the edit (elsewhere nothing changed, and identical

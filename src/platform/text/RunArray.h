@@ -22,6 +22,8 @@
 namespace qv {
 
 class RunArray {
+    struct Leaf;
+
 public:
     struct Run {
         qint64 length;
@@ -30,6 +32,19 @@ public:
     struct Found {
         Range range;
         const ValueDictionary* attributes;
+    };
+    // Where the last look-up through it ended, kept by the caller between look-ups: one at or after that
+    // run, in its leaf or the next, is found there without descending the tree, so walking the runs in
+    // order costs a step per run. Any edit of the runs makes every cursor over them stale; a stale cursor,
+    // or one of other runs, descends and starts over.
+    class Cursor {
+    private:
+        friend class RunArray;
+        const RunArray* m_owner { nullptr };
+        quint64 m_stamp { 0 };
+        const Leaf* m_leaf { nullptr };
+        qint64 m_leafStart { 0 };
+        int m_run { 0 };
     };
 
     RunArray() = default;
@@ -44,6 +59,8 @@ public:
 
     // The run holding `index`; 0 <= index < length() (checked by the caller).
     Found runAt(qint64 index) const;
+    // The same, starting from `cursor`, which is left at the run found.
+    Found runAt(qint64 index, Cursor& cursor) const;
 
     // Replaces what covers `range` (inside 0..length(), checked by the caller) by `runs`, whose lengths may
     // add up to anything; empty runs are dropped and equal neighbours merge.
@@ -98,8 +115,13 @@ private:
     // inner node above them: all that the replace changed.
     bool isLocallyConsistent(Range edited) const;
 
+    // A value no other state of any run array had: taken by every edit and move, so that a cursor knows
+    // whether the runs it points into are still as it saw them.
+    static quint64 freshStamp();
+
     Node* m_root { nullptr };
     qint64 m_runCount { 0 };
+    quint64 m_stamp { 0 };
     RunDictionaryTable m_dictionaries;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 void sinkFontFaces(ODFElementSink& sink)
@@ -81,6 +83,58 @@ TEST(ODFStreamSink, TextIsEscapedOnOneLineWithItsElement)
 {
     const QByteArray written = sinkDocument(false, 1, 1);
     EXPECT_TRUE(written.contains("    <text:p text:style-name=\"P1\">Line 0: a &lt; b &amp; \"c\"\xC3\xA9</text:p>\n")) << written.constData();
+}
+
+namespace {
+
+// What the sink makes of `text` inside an element, and of `value` as an attribute's value.
+QByteArray writtenText(const std::vector<QString>& pieces)
+{
+    ODFStreamSink sink;
+    sink.startElement(QStringLiteral("text"), QStringLiteral("p"));
+    for (const QString& piece : pieces)
+        sink.text(piece);
+    sink.endElement();
+    return sink.takeOutput();
+}
+
+QByteArray writtenValue(const QString& value)
+{
+    ODFStreamSink sink;
+    sink.startElement(QStringLiteral("text"), QStringLiteral("p"));
+    sink.attribute(QStringLiteral("text"), QStringLiteral("v"), value);
+    sink.endElement();
+    const QByteArray written = sink.takeOutput();
+    const qsizetype start = written.indexOf("=\"") + 2;
+    return written.mid(start, written.lastIndexOf('"') - start);
+}
+
+} // namespace
+
+// Text and attribute values are escaped alike wherever a character stands in a long stretch of plain
+// letters: each character (a surrogate pair as one) is written as it is written alone, for markup
+// characters, controls kept, escaped and left out, quotes, non-ASCII, pairs and lone surrogates.
+TEST(ODFStreamSink, EscapingDoesNotDependOnWhereACharacterStands)
+{
+    const std::vector<QString> specials { QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("&"), QStringLiteral("\""),
+        QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("\t"), QString(QChar(0x01)), QString(QChar(0x1F)), QString(QChar(0x7F)),
+        QString(QChar(0xE9)), QString(QChar(0x2028)), QString(QChar(0xFFFE)), QString::fromUtf16(u"\U0001F600"), QString(QChar(0xD800)),
+        QString(QChar(0xDC00)), QStringLiteral(" "), QStringLiteral("~") };
+    for (const QString& special : specials) {
+        for (qsizetype at = 0; at <= 17; ++at) {
+            for (qsizetype length : { 8, 9, 16, 18, 25 }) {
+                if (at > length)
+                    continue;
+                const QString before = QString(at, u'x');
+                const QString after = QString(length - at, u'y');
+                SCOPED_TRACE(testing::Message() << "U+" << std::hex << int(special.front().unicode()) << std::dec << " at " << at << " of " << length);
+                EXPECT_EQ(writtenText({ before + special + after }), writtenText({ before, special, after }));
+                EXPECT_EQ(writtenValue(before + special + after), writtenValue(before) + writtenValue(special) + writtenValue(after));
+                // Two in a row, and one at each end of a block of eight.
+                EXPECT_EQ(writtenText({ before + special + special + after }), writtenText({ before, special, special, after }));
+            }
+        }
+    }
 }
 
 TEST(ODFStreamSink, OutputIsTakenOnceTheDocumentIsComplete)

@@ -3,6 +3,7 @@
 #include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
 #include "QVAppKit/model/nativeformat/ODFNamespaces.h"
 #include "QVWP/layout/QVMasterPage.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/stylesheets/QVListNumberLevelStyle.h"
 #include "QVWP/textobjects/QVOutline.h"
 #include "QVWP/textobjects/QVPageNumberField.h"
@@ -212,6 +213,67 @@ TEST_F(ODFWriterTest, TabsLineBreaksAndFoldedSpacesAreWrittenAsElements)
     for (size_t i = 0; i < std::size(cases); ++i) {
         const QString paragraph = paragraphs[qsizetype(i)];
         EXPECT_EQ(paragraph.mid(paragraph.indexOf(u'>') + 1), QString::fromUtf8(cases[i].written)) << i;
+    }
+}
+
+// The same forms wherever the white space falls in a longer paragraph: after and before runs of plain
+// letters of every length, so that it meets every place in the blocks plain text is passed over in.
+TEST_F(ODFWriterTest, FoldedWhiteSpaceIsWrittenAsElementsWhereverItFalls)
+{
+    const struct {
+        const char16_t* middle;
+        const char* written;
+    } cases[] = {
+        { u"Name:\tMara", "Name:<text:tab/>Mara" },
+        { u"two   three", "two <text:s text:c=\"2\"/>three" },
+        { u"line\u2028next", "line<text:line-break/>next" },
+        { u"a\t b\u2028  c", "a<text:tab/><text:s/>b<text:line-break/><text:s text:c=\"2\"/>c" },
+        { u"end  ", "end <text:s/>" },
+        { u"x y z  w", "x y z <text:s/>w" },
+        { u"a\u00a0 b  c", "a\u00a0 b <text:s/>c" },
+    };
+    const QString letters = QStringLiteral("abcdefghijklmnopq");
+    QStringList expected;
+    for (const auto& testCase : cases) {
+        for (qsizetype before = 0; before <= 16; ++before) {
+            for (qsizetype after : { 0, 1, 7, 8, 9, 16 }) {
+                append(letters.left(before) + QString::fromUtf16(testCase.middle) + letters.right(after));
+                expected << letters.left(before) + QString::fromUtf8(testCase.written) + letters.right(after);
+            }
+        }
+    }
+    const QString document = write();
+    const QStringList paragraphs = body(document).split(QStringLiteral("</text:p>"));
+    ASSERT_GE(paragraphs.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const QString paragraph = paragraphs[i];
+        EXPECT_EQ(paragraph.mid(paragraph.indexOf(u'>') + 1), expected[i]) << i;
+    }
+}
+
+// A text storage, whose runs the writer walks in the storage's contents, is written as a plain copy of its
+// text is (read through the storage's own look-ups), and again so after an edit between two writes.
+TEST_F(ODFWriterTest, AStorageIsWrittenAsACopyOfItsText)
+{
+    const qv::Ref<qv::Font> bold = qv::FontManager::sharedFontManager().convertFontToHaveTrait(*qv::Font::userFontOfSize(12), qv::FontTrait::Bold);
+    for (int i = 0; i < 300; ++i) {
+        const qv::Range paragraph = append(QStringLiteral("Paragraph %1 has\ta bold word and  two spaces").arg(i));
+        addAttribute(qv::FontAttributeName, bold, qv::Range(paragraph.location + 16 + QString::number(i).size(), 4));
+    }
+    auto storage = QVStyledTextStorage::create();
+    storage->replaceCharactersInRange(qv::Range(0, 0), *text);
+    auto written = [&](const qv::AttributedString& string) {
+        QVOpenDocExporter2 writer;
+        qv::Result<QByteArray> data = writer.ODFFromAttributedString(string, qv::Range(0, string.length()), documentAttributes());
+        return data ? *data : QByteArray();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray stored = written(*storage);
+        ASSERT_FALSE(stored.isEmpty());
+        EXPECT_EQ(stored, written(*qv::make<qv::AttributedString>(*storage)));
+        storage->replaceCharactersInRange(qv::Range(40, 900), QStringLiteral("an edit"));
+        storage->addAttribute(qv::FontAttributeName, bold, qv::Range(2000, 300));
     }
 }
 

@@ -557,3 +557,50 @@ TEST(AttributedString, ManyRunsStayConsistentUnderEdits)
     auto copy = text->mutableCopy();
     EXPECT_TRUE(copy->isEqual(*text));
 }
+
+namespace {
+
+// A text keeping its characters and runs in another string, as a storage over a string of its own does.
+class ForwardingText : public MutableAttributedString {
+public:
+    explicit ForwardingText(Ref<MutableAttributedString> contents)
+        : m_contents(std::move(contents)) { }
+    QString string() const override { return m_contents->string(); }
+    qint64 length() const override { return m_contents->length(); }
+    ValueDictionary attributesAtIndex(qint64 index, Range* effectiveRange = nullptr) const override
+    {
+        return m_contents->attributesAtIndex(index, effectiveRange);
+    }
+    using AttributedString::attributesAtIndex;
+
+private:
+    Ref<MutableAttributedString> m_contents;
+};
+
+} // namespace
+
+// Look-ups through a cursor answer what the primitive answers: on the string's own runs as they are after
+// edits between the look-ups, on a text that keeps its runs elsewhere through that text's primitive, and
+// out of range with the range exception.
+TEST(AttributedString, CursorLookupsAnswerAsThePrimitive)
+{
+    auto text = MutableAttributedString::create(QString(400, u'x'));
+    for (qint64 i = 0; i < 400; i += 5)
+        text->addAttribute(Mark, i / 5 % 3, { i, 2 + i % 3 });
+    auto forwarding = make<ForwardingText>(text);
+    for (const AttributedString* reading : { static_cast<const AttributedString*>(text.ptr()), static_cast<const AttributedString*>(forwarding.ptr()) }) {
+        RunArray::Cursor cursor;
+        for (int round = 0; round < 3; ++round) {
+            for (qint64 i = 0; i < reading->length(); ++i) {
+                Range expectedRun, run;
+                const ValueDictionary expected = reading->attributesAtIndex(i, &expectedRun);
+                EXPECT_EQ(reading->attributesAtIndex(i, &run, cursor), expected) << round << " at " << i;
+                EXPECT_EQ(run, expectedRun) << round << " at " << i;
+            }
+            // Between the rounds the text changes under the cursor.
+            text->replaceCharactersInRange({ 20, 30 }, QStringLiteral("yy"));
+            text->addAttribute(Bold, true, { 100, 40 });
+        }
+        expectRangeException([&] { reading->attributesAtIndex(reading->length(), nullptr, cursor); }, "index at end");
+    }
+}

@@ -162,3 +162,107 @@ TEST(RunArray, RunsBeyondThirtyTwoBitOffsets)
     }
     EXPECT_EQ(runs.length(), position);
 }
+
+// A cursor answers every look-up as a fresh descent would, whatever the order of the look-ups (in order
+// by character or by run, repeated, skipping runs and leaves, going back) and whatever happened to the
+// runs since its last use: edits at the end, in the middle, before and after it, over its run, the whole
+// text replaced, the runs moved to another array and back.
+TEST(RunArray, CursorLookupsAnswerAsDescents)
+{
+    std::mt19937_64 random(11);
+    RunArray runs;
+    auto randomRuns = [&](int count) {
+        std::vector<RunArray::Run> made;
+        for (int i = 0; i < count; ++i)
+            made.push_back({ qint64(1 + random() % (random() % 4 ? 6 : 90)), dictionaryWith(qint64(random() % 5)) });
+        return made;
+    };
+    runs.replace({ 0, 0 }, randomRuns(600));
+    RunArray::Cursor cursor;
+    auto check = [&](qint64 at, const char* order) {
+        const RunArray::Found expected = runs.runAt(at);
+        const RunArray::Found found = runs.runAt(at, cursor);
+        ASSERT_EQ(found.range, expected.range) << order << " at " << at;
+        ASSERT_EQ(found.attributes, expected.attributes) << order << " at " << at;
+    };
+    struct Order {
+        const char* name;
+        std::function<std::vector<qint64>(qint64 length)> indexes;
+    };
+    const std::vector<Order> orders {
+        { "every character", [](qint64 length) {
+             std::vector<qint64> all;
+             for (qint64 i = 0; i < length; ++i)
+                 all.push_back(i);
+             return all;
+         } },
+        { "each run's start, twice", [&](qint64) {
+             std::vector<qint64> starts;
+             for (const auto& [range, attributes] : walk(runs)) {
+                 starts.push_back(range.location);
+                 starts.push_back(range.location);
+             }
+             return starts;
+         } },
+        { "strides over runs and leaves", [&](qint64 length) {
+             std::vector<qint64> strides;
+             for (qint64 i = 0; i < length; i += 1 + qint64(random() % 400))
+                 strides.push_back(i);
+             return strides;
+         } },
+        { "anywhere", [&](qint64 length) {
+             std::vector<qint64> anywhere;
+             for (int i = 0; i < 300; ++i)
+                 anywhere.push_back(qint64(random() % quint64(length)));
+             return anywhere;
+         } },
+        { "backwards", [](qint64 length) {
+             std::vector<qint64> back;
+             for (qint64 i = length - 1; i >= 0; i -= 7)
+                 back.push_back(i);
+             return back;
+         } },
+    };
+    for (const Order& order : orders)
+        for (qint64 at : order.indexes(runs.length()))
+            check(at, order.name);
+
+    // Edits between uses, the cursor left in the middle of the text each time before the edit.
+    struct Edit {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Edit> edits {
+        { "appending", [&] { runs.replace({ runs.length(), 0 }, randomRuns(3)); } },
+        { "replacing the tail", [&] { runs.replace({ runs.length() - 2, 2 }, { { 5, dictionaryWith(9) } }); } },
+        { "inserting before the cursor", [&] { runs.replace({ 10, 0 }, randomRuns(40)); } },
+        { "deleting around the cursor", [&] { runs.replace({ runs.length() / 2 - 30, 60 }, {}); } },
+        { "changing the cursor's run alone", [&] {
+             const RunArray::Found here = runs.runAt(runs.length() / 2);
+             runs.replace(here.range, { { here.range.length, dictionaryWith(7) } });
+         } },
+        { "inserting after the cursor", [&] { runs.replace({ runs.length() - 100, 0 }, randomRuns(50)); } },
+        { "replacing the whole text", [&] { runs.replace({ 0, runs.length() }, randomRuns(300)); } },
+        { "moving the runs away and back", [&] {
+             RunArray other(std::move(runs));
+             runs = std::move(other);
+         } },
+    };
+    for (const Edit& edit : edits) {
+        check(runs.length() / 2, "before the edit");
+        edit.apply();
+        ASSERT_TRUE(runs.isConsistent()) << edit.name;
+        check(runs.length() / 2, edit.name);
+        for (qint64 i = 0; i < runs.length(); ++i)
+            check(i, edit.name);
+    }
+
+    // A cursor of another array is not taken for this one's.
+    RunArray other;
+    other.replace({ 0, 0 }, randomRuns(100));
+    RunArray::Cursor shared;
+    for (qint64 i = 0; i < std::min(runs.length(), other.length()); i += 3) {
+        ASSERT_EQ(runs.runAt(i, shared).range, runs.runAt(i).range) << i;
+        ASSERT_EQ(other.runAt(i, shared).range, other.runAt(i).range) << i;
+    }
+}

@@ -10,6 +10,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Deeper elements are indented as far as this.
@@ -33,6 +37,42 @@ bool keptInText(char32_t c)
     if (c < 0x80)
         return isXMLCharacter(c) && c != 0x7F;
     return isXMLCharacter(c) && !QVXMLWriter::isIllegalXMLCharacter(c);
+}
+
+// Printable ASCII that is written as it is: no markup character ('"' only in attributes).
+bool isPlainASCII(char16_t c, bool inAttribute)
+{
+    return c >= 0x20 && c < 0x7F && c != u'<' && c != u'>' && c != u'&' && (c != u'"' || !inAttribute);
+}
+
+// Copies the plain ASCII (isPlainASCII) at the start of the `count` units to `out`, one byte each, and
+// answers how many it copied. Eight units at a time where the processor has the vector instructions; `out`
+// must have room for the next eight bytes beyond the last copied whenever eight units are left.
+qsizetype copyPlainASCII(const char16_t* units, qsizetype count, char* out, bool inAttribute)
+{
+    qsizetype n = 0;
+#if defined(__SSE2__)
+    const __m128i belowSpace = _mm_set1_epi16(0x20);
+    const __m128i aboveTilde = _mm_set1_epi16(0x7E);
+    const __m128i less = _mm_set1_epi16(u'<');
+    const __m128i greater = _mm_set1_epi16(u'>');
+    const __m128i ampersand = _mm_set1_epi16(u'&');
+    // In text a quote is plain: comparing with a unit that cannot occur among the printable ones finds none.
+    const __m128i quote = _mm_set1_epi16(inAttribute ? u'"' : 0);
+    for (; n + 8 <= count; n += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + n));
+        // Signed comparisons: units from 0x8000 count as negative, below the space.
+        __m128i other = _mm_or_si128(_mm_cmplt_epi16(block, belowSpace), _mm_cmpgt_epi16(block, aboveTilde));
+        other = _mm_or_si128(other, _mm_or_si128(_mm_cmpeq_epi16(block, less), _mm_cmpeq_epi16(block, greater)));
+        other = _mm_or_si128(other, _mm_or_si128(_mm_cmpeq_epi16(block, ampersand), _mm_cmpeq_epi16(block, quote)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + n), _mm_packus_epi16(block, block));
+        if (const int mask = _mm_movemask_epi8(other))
+            return n + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; n < count && isPlainASCII(units[n], inAttribute); ++n)
+        out[n] = char(units[n]);
+    return n;
 }
 
 } // namespace
@@ -352,6 +392,11 @@ void ODFStreamSink::appendEscaped(QStringView text, bool inAttribute)
         const char16_t* units = text.utf16();
         const qsizetype size = text.size();
         for (qsizetype i = 0; i < size; ++i) {
+            const qsizetype plain = copyPlainASCII(units + i, size - i, out, inAttribute);
+            out += plain;
+            i += plain;
+            if (i == size)
+                break;
             const char16_t c = units[i];
             if (c < 0x80) {
                 switch (c) {

@@ -167,8 +167,11 @@ private:
     // run all read the run at its start.
     struct {
         const qv::AttributedString* string { nullptr };
+        // Where its runs are read: the text itself, or a storage's contents.
+        const qv::AttributedString* runs { nullptr };
         qv::Range run;
         qv::ValueDictionary attributes;
+        qv::RunArray::Cursor cursor;
     } m_lookedUpRun;
     qv::RefPtr<QVStyle> m_sheetDefaultParagraphStyle;
     // The styles found for the values a paragraph's or a run's style is made from, by those values: the

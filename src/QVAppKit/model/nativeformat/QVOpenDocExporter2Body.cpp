@@ -7,6 +7,7 @@
 #include "QVAppKit/model/nativeformat/ODFElementSink.h"
 #include "QVAppKit/model/nativeformat/ODFNamespaces.h"
 #include "QVAppKit/model/nativeformat/ODFValues.h"
+#include "QVWP/storage/QVXMLStorage.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVOutline.h"
@@ -24,6 +25,10 @@
 
 #include <QDebug>
 #include <QUuid>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -64,6 +69,37 @@ bool spaceAfterIsFolded(QChar previous)
     default:
         return false;
     }
+}
+
+// Where emitCharacters must look again from `i` on (before `end`): what it skips are blocks of eight
+// characters holding no tab or line separator, no space after white space or before another space, and no
+// space at the block's end (so a row of spaces is always met at its start). Such characters need nothing
+// but writing. Only where the processor has the vector instructions; elsewhere answers `i`.
+qint64 skipPlainCharacters(const QChar* characters, qint64 i, qint64 end)
+{
+#if defined(__SSE2__)
+    if (i < 1)
+        return i;
+    const auto* units = reinterpret_cast<const char16_t*>(characters);
+    const __m128i space = _mm_set1_epi16(u' ');
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    const __m128i lineFeed = _mm_set1_epi16(u'\n');
+    const __m128i carriageReturn = _mm_set1_epi16(u'\r');
+    const __m128i lineSeparator = _mm_set1_epi16(short(0x2028));
+    const __m128i paragraphSeparator = _mm_set1_epi16(short(0x2029));
+    for (; i + 8 <= end && units[i + 7] != u' '; i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i - 1));
+        __m128i folds = _mm_or_si128(_mm_cmpeq_epi16(before, space), _mm_cmpeq_epi16(before, tab));
+        folds = _mm_or_si128(folds, _mm_or_si128(_mm_cmpeq_epi16(before, lineFeed), _mm_cmpeq_epi16(before, carriageReturn)));
+        folds = _mm_or_si128(folds, _mm_or_si128(_mm_cmpeq_epi16(before, lineSeparator), _mm_cmpeq_epi16(before, paragraphSeparator)));
+        __m128i look = _mm_and_si128(_mm_cmpeq_epi16(block, space), folds);
+        look = _mm_or_si128(look, _mm_or_si128(_mm_cmpeq_epi16(block, tab), _mm_cmpeq_epi16(block, lineSeparator)));
+        if (_mm_movemask_epi8(look))
+            break;
+    }
+#endif
+    return i;
 }
 
 // A fresh identifier in the form the program gives its markers and outline entries.
@@ -158,11 +194,17 @@ qv::ValueDictionary QVOpenDocExporter2::attributesAt(qint64 location, qv::Range*
 {
     // The text does not change while it is written: a location inside the run last looked up in the same
     // text has its attributes.
-    if (m_lookedUpRun.string != m_sourceString || location < m_lookedUpRun.run.location || location >= m_lookedUpRun.run.end()) {
-        qv::Range found;
-        qv::ValueDictionary attributes = m_sourceString->attributesAtIndex(location, &found);
-        m_lookedUpRun = { m_sourceString, found, std::move(attributes) };
+    // Otherwise the look-up starts from the last one's run: the body is written in order.
+    if (m_lookedUpRun.string != m_sourceString) {
+        // A storage keeps its characters and runs in its contents and reads them there: the cursor walks
+        // those runs.
+        const auto* storage = dynamic_cast<const QVXMLStorage*>(m_sourceString);
+        m_lookedUpRun.runs = storage ? storage->contents().ptr() : m_sourceString;
+        m_lookedUpRun.string = m_sourceString;
+        m_lookedUpRun.run = qv::Range();
     }
+    if (location < m_lookedUpRun.run.location || location >= m_lookedUpRun.run.end())
+        m_lookedUpRun.attributes = m_lookedUpRun.runs->attributesAtIndex(location, &m_lookedUpRun.run, m_lookedUpRun.cursor);
     if (run)
         *run = m_lookedUpRun.run;
     return m_lookedUpRun.attributes;
@@ -336,7 +378,7 @@ void QVOpenDocExporter2::encodeTextMarkersAtLocation(qint64 location, const qv::
 
     // `markerValue`, when given, is the marker attribute at `location` (or a null value), over `markerRun`.
     qv::Range run = markerRun;
-    auto* marker = (markerValue ? *markerValue : m_sourceString->attribute(QXTextMarkerAttributeName, location, &run)).object<QXTextMarker>();
+    auto* marker = (markerValue ? *markerValue : attributesAt(location, &run).value(QXTextMarkerAttributeName)).object<QXTextMarker>();
     if (!marker || marker == m_currentMarker.get())
         return;
     const quint64 type = marker->textMarkerType();
@@ -593,6 +635,9 @@ void QVOpenDocExporter2::emitCharacters(const QString& string, qint64 start, qin
         return position > written && std::all_of(units + written, units + position, [](QChar c) { return c == u' '; });
     };
     for (qint64 i = start; i < end;) {
+        i = skipPlainCharacters(units, i, end);
+        if (i == end)
+            break;
         const char16_t c = units[i].unicode();
         if (c == u'\t' || c == 0x2028) {
             if (pendingIsSpaces(i)) {
