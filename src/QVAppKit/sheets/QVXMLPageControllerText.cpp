@@ -106,6 +106,7 @@ QList<qv::Range> QVXMLPageController::textViewWillChangeSelection(qv::TextView& 
 
 void QVXMLPageController::textViewDidChangeSelection(qv::TextView& view)
 {
+    QVPageController::textViewDidChangeSelection(view);
     if (m_handlingSelectionChange)
         return;
     m_handlingSelectionChange = true;

@@ -175,6 +175,7 @@ bool QVStyledPageController::isUndoManagerActive() const
 
 void QVStyledPageController::textViewDidChangeSelection(qv::TextView& view)
 {
+    QVPageController::textViewDidChangeSelection(view);
     if (view.textStorage() != &textStorage())
         return;
     updateStuff(view);

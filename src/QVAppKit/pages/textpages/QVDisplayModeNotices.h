@@ -1,10 +1,14 @@
 #pragma once
 
-// The notices of the text pages' display modes: "QVViewModeDidChange", "QVZoomModeDidChange",
-// "QVRulerModeDidChange" (the scroll view) and "QVPageGuideModeDidChange" (the page view). Posted with
-// no sender object (the views are widgets); the user information carries the new value under the
-// notice's own key and, while the view sits in a window, that window's number (qv::WindowNumberKey),
-// so that a project window follows its own pages and no other window's.
+// The news of the text pages' display modes: "QVViewModeDidChange", "QVZoomModeDidChange",
+// "QVRulerModeDidChange" (the scroll view) and "QVPageGuideModeDidChange" (the page view). The content
+// controller whose view holds the view sends it as its `displayModeChanged` (key and new value), which
+// the pane showing that controller passes on to its window, so that a project window follows its own
+// pages and no other window's. The notices are posted too, with no sender object (the views are
+// widgets); their user information carries the new value under the notice's own key and, while the view
+// sits in a window, that window's number (qv::WindowNumberKey).
+
+#include "QVAppKit/window/workspace/QXViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
@@ -21,6 +25,12 @@ inline const QString QVShowPageGuidesKey = QStringLiteral("showPageGuides");
 // Posts the notice `name` for `view` with { key: value } and the number of the view's window.
 inline void QVPostDisplayModeNotice(const QWidget& view, const QString& name, const QString& key, qv::Value value)
 {
+    for (const QWidget* holder = &view; holder; holder = holder->parentWidget()) {
+        if (auto* controller = dynamic_cast<QXViewController*>(qv::ViewController::controllerOfView(holder))) {
+            controller->displayModeChanged().send(key, value);
+            break;
+        }
+    }
     qv::ValueDictionary userInfo { { key, std::move(value) } };
     if (const auto* window = dynamic_cast<const qv::Window*>(view.window()))
         userInfo.insert(qv::WindowNumberKey, window->windowNumber());

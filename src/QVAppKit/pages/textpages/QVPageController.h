@@ -32,6 +32,7 @@
 #include "platform/foundation/KeyValueObserving.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Range.h"
+#include "platform/foundation/Signal.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/Forward.h"
 
@@ -133,6 +134,19 @@ public:
     // A page not shown yet makes its body view when the insertion point moves onto it.
     qv::TextView* textViewForContainer(qv::TextView& view, qv::TextContainer& container) override;
     bool qvTextViewClickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
+    // Send the news below; an override calls these first.
+    void textViewDidChangeSelection(qv::TextView& view) override;
+    void textViewDidChangeTypingAttributes(qv::TextView& view) override;
+    void textDidChange(qv::TextView& view) override;
+
+    // News of the text views the controller shows (whichever page, header or footer the user works in),
+    // for the parts that follow this controller (placards, the style picker, the ruler): connect with the
+    // listener as owner.
+    qv::Signal<qv::TextView&>& selectionChanged() { return m_selectionChanged; }
+    qv::Signal<qv::TextView&>& typingAttributesChanged() { return m_typingAttributesChanged; }
+    qv::Signal<qv::TextView&>& textChanged() { return m_textChanged; }
+    // A page began (true) or ended (false) editing one of its headers or footers.
+    qv::Signal<bool>& headerFooterEditingToggled() { return m_headerFooterEditingToggled; }
 
     // The scroll view, which is the controller's view (owned from now on).
     // Out of line: the pointer's conversion needs the complete class.
@@ -234,7 +248,6 @@ protected:
 
 private:
     void registerCommands();
-    void observeFullScreen();
     // The application-wide text-checking switches (spelling, grammar, substitutions; the user defaults of
     // TextChecker.h): a change reaches every text view the controller shows at once.
     void observeTextCheckingDefaults();
@@ -277,4 +290,8 @@ private:
     std::unique_ptr<QVParagraphRulerMarkers> m_rulerMarkers;
     mutable qv::RefPtr<qv::UndoManager> m_undoManager; // made on first use
     std::vector<qv::KeyValueObservation> m_textCheckingObservations;
+    qv::Signal<qv::TextView&> m_selectionChanged;
+    qv::Signal<qv::TextView&> m_typingAttributesChanged;
+    qv::Signal<qv::TextView&> m_textChanged;
+    qv::Signal<bool> m_headerFooterEditingToggled;
 };

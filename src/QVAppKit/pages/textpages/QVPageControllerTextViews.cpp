@@ -51,3 +51,18 @@ bool QVPageController::qvTextViewClickedOnLink(QXRolloverTextView&, const qv::Va
 {
     return m_linkManager && m_linkManager->openLink(link);
 }
+
+void QVPageController::textViewDidChangeSelection(qv::TextView& view)
+{
+    m_selectionChanged.send(view);
+}
+
+void QVPageController::textViewDidChangeTypingAttributes(qv::TextView& view)
+{
+    m_typingAttributesChanged.send(view);
+}
+
+void QVPageController::textDidChange(qv::TextView& view)
+{
+    m_textChanged.send(view);
+}

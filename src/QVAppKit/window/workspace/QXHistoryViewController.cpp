@@ -3,6 +3,7 @@
 #include "QVAppKit/window/workspace/QXHistoryViewController.h"
 
 #include "QVAppKit/editor/links/QVLinkOpening.h"
+#include "QVAppKit/pages/textpages/QVDisplayModeNotices.h"
 #include "QVAppKit/pages/textpages/QXScalingScrollView.h"
 #include "QVAppKit/themes/QXTheme.h"
 #include "QVAppKit/themes/QXThemeRegistry.h"
@@ -28,8 +29,6 @@
 QXHistoryViewController::QXHistoryViewController()
 {
     registerActions();
-    qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
-    center.addObserver(this, QVViewModeDidChangeNotification, nullptr, [this](const qv::Notification&) { viewModeDidChange(); });
     observeLinkedNavigation();
 }
 
@@ -140,13 +139,19 @@ void QXHistoryViewController::updateAppearance()
         m_defaultBackground->setBackgroundColor(QXThemeRegistry::currentTheme().pageBackgroundColor());
 }
 
-void QXHistoryViewController::viewModeDidChange()
+void QXHistoryViewController::followDisplayModesOf(QXViewController& controller)
 {
-    // The scroll views announce a change without naming themselves: the pane follows the one it shows.
-    if (!m_defaultBackground)
+    if (m_followedController.get() == &controller)
         return;
-    if (const auto* scrollView = m_defaultBackground->findChild<QXScalingScrollView*>())
-        m_viewMode = scrollView->viewMode();
+    if (QXViewController* before = m_followedController.get())
+        before->displayModeChanged().disconnect(this);
+    m_followedController = &controller;
+    // The page mode of the shown text is the pane's; every change goes on to the window.
+    controller.displayModeChanged().connect(this, [this](const QString& key, const qv::Value& value) {
+        if (key == QVViewModeKey && !value.isNull())
+            m_viewMode = quint64(std::max<qint64>(0, value.toInteger()));
+        m_displayModeChanged.send(key, value);
+    });
 }
 
 void QXHistoryViewController::placeContentView(QWidget* contentView)
@@ -362,6 +367,8 @@ void QXHistoryViewController::navigateToObject(QXHistoryItem& item)
 
     // Prepare.
     controller->setRepresentedObject(qv::Value(source->resourceForIdentifier(item.resourceIdentifier())));
+    controller->followFullScreenOfPane(*this);
+    followDisplayModesOf(*controller);
     client->historyViewControllerWillNavigateToItem(*this, item);
     // Place the view.
     placeContentView(client->historyContentView());
