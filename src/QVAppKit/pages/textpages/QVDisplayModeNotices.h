@@ -8,8 +8,6 @@
 // widgets); their user information carries the new value under the notice's own key and, while the view
 // sits in a window, that window's number (qv::WindowNumberKey).
 
-#include "QVAppKit/window/workspace/QXViewController.h"
-
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/window/Window.h"
@@ -22,15 +20,15 @@ inline const QString QVZoomModeKey = QStringLiteral("zoomMode");
 inline const QString QVRulersVisibleKey = QStringLiteral("rulersVisible");
 inline const QString QVShowPageGuidesKey = QStringLiteral("showPageGuides");
 
-// Posts the notice `name` for `view` with { key: value } and the number of the view's window.
+// The page controller whose view holds `view` sends { key: value } as its `displayModeChanged`
+// (QVPageControllerViewState.cpp); nothing when no page controller holds it.
+void QVSendDisplayModeChange(const QWidget& view, const QString& key, const qv::Value& value);
+
+// Sends the change for `view` and posts the notice `name` with { key: value } and the number of the
+// view's window.
 inline void QVPostDisplayModeNotice(const QWidget& view, const QString& name, const QString& key, qv::Value value)
 {
-    for (const QWidget* holder = &view; holder; holder = holder->parentWidget()) {
-        if (auto* controller = dynamic_cast<QXViewController*>(qv::ViewController::controllerOfView(holder))) {
-            controller->displayModeChanged().send(key, value);
-            break;
-        }
-    }
+    QVSendDisplayModeChange(view, key, value);
     qv::ValueDictionary userInfo { { key, std::move(value) } };
     if (const auto* window = dynamic_cast<const qv::Window*>(view.window()))
         userInfo.insert(qv::WindowNumberKey, window->windowNumber());

@@ -233,7 +233,7 @@ QXCommentInspector::QXCommentInspector()
 
 QXCommentInspector::~QXCommentInspector()
 {
-    setTextView(nullptr);
+    // The view's and its editor's news drop our listener by themselves; the editor may be going already.
     qv::NotificationCenter::defaultCenter().removeObserver(this);
     QXDeleteViewQuietly(*this);
 }

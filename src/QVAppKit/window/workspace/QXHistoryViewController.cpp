@@ -368,10 +368,10 @@ void QXHistoryViewController::navigateToObject(QXHistoryItem& item)
     // Prepare.
     controller->setRepresentedObject(qv::Value(source->resourceForIdentifier(item.resourceIdentifier())));
     controller->followFullScreenOfPane(*this);
-    followDisplayModesOf(*controller);
     client->historyViewControllerWillNavigateToItem(*this, item);
-    // Place the view.
+    // Place the view; from now on its display modes are the window's (not the ones it just took from it).
     placeContentView(client->historyContentView());
+    followDisplayModesOf(*controller);
     m_selectedViewController = controller.get();
     // Did transition.
     client->historyViewControllerDidNavigateToItem(*this, item);
