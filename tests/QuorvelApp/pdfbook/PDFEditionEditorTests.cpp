@@ -4,6 +4,7 @@
 // Cancel keeping the old book, the status bar's placards and the dividers kept in the workspace.
 
 #include "PDFEditionBuildSupport.h"
+#include "../document/ProjectTestSupport.h"
 
 #include "QuorvelApp/model/pdfbook/QXPDFEditionRoles.h"
 #include "QuorvelApp/editors/pdfeditor/QXPDFEditionEditor.h"
@@ -314,11 +315,17 @@ TEST_F(PDFEditionEditorTest, EmptyingTheTrashRemovesTheItemsOfItsTextsInOneStep)
     edition->setItems(items);
     qv::Ref<QXPDFEditionEditor> editor = openEditor();
     qv::Ref<RDFResource> elsewhere = project.addText(QStringLiteral("Elsewhere.xml"));
+    // The book's project announces what its trash deletes; another project's trash is not the book's.
+    projecttest::DataHome home;
+    qv::Ref<QuorvelDocument> document = projecttest::makeEmptyProject<QuorvelDocument>(QStringLiteral("Sea Road"));
+    qv::Ref<QuorvelDocument> otherProject = projecttest::makeEmptyProject<QuorvelDocument>(QStringLiteral("Other"));
+    editor->setDocument(document.ptr());
 
-    auto& center = qv::NotificationCenter::defaultCenter();
-    project.undoable([&] { center.post(QXWillEmptyProjectTrash, nullptr, { { QStringLiteral("resources"), qv::ValueArray { qv::Value(elsewhere) } } }); });
+    project.undoable([&] { otherProject->trashWillEmpty().send({ two, one }); });
+    EXPECT_EQ(edition->items().size(), 3) << "another project's trash removes nothing";
+    project.undoable([&] { document->trashWillEmpty().send({ elsewhere }); });
     EXPECT_EQ(edition->items().size(), 3) << "another text's trash removes nothing";
-    project.undoable([&] { center.post(QXWillEmptyProjectTrash, nullptr, { { QStringLiteral("resources"), qv::ValueArray { qv::Value(two), qv::Value(one) } } }); });
+    project.undoable([&] { document->trashWillEmpty().send({ two, one }); });
     ASSERT_EQ(edition->items().size(), 1);
     EXPECT_EQ(edition->items()[0].ptr(), items[1].ptr());
     project.undo->undo();

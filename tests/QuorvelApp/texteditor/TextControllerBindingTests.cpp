@@ -198,9 +198,9 @@ TEST_F(TextTrashTest, AnEntryDeletedForGoodLeavesTheTypingAttributes)
     qv::RefPtr<RDFResource> typedItem = text->resourceForIdentifier(identifier);
     ASSERT_TRUE(typedItem);
 
-    auto empty = [](const RDFResource& doomed) {
-        qv::NotificationCenter::defaultCenter().post(QXWillEmptyProjectTrash, nullptr,
-            { { QStringLiteral("resources"), qv::ValueArray { qv::Value(qv::Ref<RDFResource>(const_cast<RDFResource&>(doomed))) } } });
+    // The project announces what its trash deletes.
+    auto empty = [this](const RDFResource& doomed) {
+        document->trashWillEmpty().send(RDFResourceList { qv::Ref<RDFResource>(const_cast<RDFResource&>(doomed)) });
         QApplication::processEvents();
     };
     empty(other);

@@ -587,10 +587,12 @@ void QVPage::beginHeaderFooterEditing(QXRolloverTextView& editor, bool header, s
             }
             QPointer<QXRolloverTextView> editor = m_editor;
             endHeaderFooterEditing(*editor);
-            qv::NotificationCenter::defaultCenter().post(QVPageDidEndEditingHeaderFooterNotification);
+            if (auto* pageView = dynamic_cast<QVPageView*>(parentWidget()))
+                pageView->headerFooterEditingDidChange(false);
         });
     }
-    qv::NotificationCenter::defaultCenter().post(QVPageDidBeginEditingHeaderFooterNotification);
+    if (auto* pageView = dynamic_cast<QVPageView*>(parentWidget()))
+        pageView->headerFooterEditingDidChange(true);
     update(scaledRect((header ? m_headerRect : m_footerRect).adjusted(-1, -1, 1, 1)));
 }
 

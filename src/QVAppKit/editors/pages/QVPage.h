@@ -47,8 +47,6 @@
 class QVLayoutManager;
 class QXRolloverTextView;
 
-inline const QString QVPageDidBeginEditingHeaderFooterNotification = QStringLiteral("QVPageDidBeginEditingHeaderFooter");
-inline const QString QVPageDidEndEditingHeaderFooterNotification = QStringLiteral("QVPageDidEndEditingHeaderFooter");
 // A widget with this property set to true (an inspector panel, say) takes the focus without ending the
 // editing of a header or footer: what is in it works on the header or footer being edited.
 inline constexpr const char* QVKeepsHeaderFooterEditingProperty = "QVKeepsHeaderFooterEditing";

@@ -1,7 +1,6 @@
 #include "QVAppKit/editors/pages/QVParagraphRulerMarkers.h"
 
 #include "platform/foundation/LocalizedString.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/layout/TextContainer.h"
 #include "platform/text/AttributeNames.h"
@@ -80,18 +79,19 @@ QVParagraphRulerMarkers::QVParagraphRulerMarkers(QVRulerView& ruler, std::functi
     : m_ruler(&ruler)
     , m_textView(std::move(textView))
 {
-    for (const QString& name : { qv::TextViewDidChangeSelectionNotification, qv::TextDidChangeNotification }) {
-        qv::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this](const qv::Notification&) {
-            if (m_ruler && m_ruler->isVisible())
-                m_ruler->update();
-        });
-    }
     ruler.setMarkerClient(this);
+}
+
+void QVParagraphRulerMarkers::textViewDidChange()
+{
+    if (m_ruler && m_ruler->isVisible()) {
+        ++m_refreshCount;
+        m_ruler->update();
+    }
 }
 
 QVParagraphRulerMarkers::~QVParagraphRulerMarkers()
 {
-    qv::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_ruler && m_ruler->markerClient() == this)
         m_ruler->setMarkerClient(nullptr);
 }

@@ -28,6 +28,11 @@ public:
     QVParagraphRulerMarkers(QVRulerView& ruler, std::function<qv::TextView*()> textView);
     ~QVParagraphRulerMarkers() override;
 
+    // The selection or the text of the view changed (its owner tells it): the markers are drawn again.
+    void textViewDidChange();
+    // How many times the markers were drawn again for a change (tests count the refreshes a change causes).
+    quint64 refreshCount() const { return m_refreshCount; }
+
     std::vector<qvruler::Marker> rulerMarkers() const override;
     void rulerDidMoveMarker(const qvruler::Marker& marker, double location) override;
     void rulerDidAddTabStop(double location) override;
@@ -44,4 +49,5 @@ private:
 
     QPointer<QVRulerView> m_ruler;
     std::function<qv::TextView*()> m_textView;
+    quint64 m_refreshCount { 0 };
 };

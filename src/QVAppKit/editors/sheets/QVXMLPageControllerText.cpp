@@ -108,6 +108,7 @@ QList<qv::Range> QVXMLPageController::filteredSelection(qv::TextView& view, cons
 
 void QVXMLPageController::selectionDidChangeInView(qv::TextView& view)
 {
+    QVPageController::textViewDidChangeSelection(view);
     if (m_handlingSelectionChange)
         return;
     m_handlingSelectionChange = true;

@@ -3,7 +3,7 @@
 #include "QVAppKit/views/workspace/QXHistoryViewController.h"
 
 #include "QVAppKit/views/controls/QVLinkOpening.h"
-#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/views/workspace/QVDisplayModeNotices.h"
 #include "QVAppKit/views/themes/QXTheme.h"
 #include "QVAppKit/views/themes/QXThemeRegistry.h"
 #include "QVAppKit/views/workspace/QXHistoryViewControllerClient.h"
@@ -28,8 +28,6 @@
 QXHistoryViewController::QXHistoryViewController()
 {
     registerActions();
-    qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
-    center.addObserver(this, QVViewModeDidChangeNotification, nullptr, [this](const qv::Notification&) { viewModeDidChange(); });
     observeLinkedNavigation();
 }
 
@@ -140,13 +138,19 @@ void QXHistoryViewController::updateAppearance()
         m_defaultBackground->setBackgroundColor(QXThemeRegistry::currentTheme().pageBackgroundColor());
 }
 
-void QXHistoryViewController::viewModeDidChange()
+void QXHistoryViewController::followDisplayModesOf(QXViewController& controller)
 {
-    // The scroll views announce a change without naming themselves: the pane follows the one it shows.
-    if (!m_defaultBackground)
+    if (m_followedController.get() == &controller)
         return;
-    if (const auto* scrollView = m_defaultBackground->findChild<QXScalingScrollView*>())
-        m_viewMode = scrollView->viewMode();
+    if (QXViewController* before = m_followedController.get())
+        before->displayModeChanged().disconnect(this);
+    m_followedController = &controller;
+    // The page mode of the shown text is the pane's; every change goes on to the window.
+    controller.displayModeChanged().connect(this, [this](const QString& key, const qv::Value& value) {
+        if (key == QVViewModeKey && !value.isNull())
+            m_viewMode = quint64(std::max<qint64>(0, value.toInteger()));
+        m_displayModeChanged.send(key, value);
+    });
 }
 
 void QXHistoryViewController::placeContentView(QWidget* contentView)
@@ -362,9 +366,11 @@ void QXHistoryViewController::navigateToObject(QXHistoryItem& item)
 
     // Prepare.
     controller->setRepresentedObject(qv::Value(source->resourceForIdentifier(item.resourceIdentifier())));
+    controller->followFullScreenOfPane(*this);
     client->historyViewControllerWillNavigateToItem(*this, item);
-    // Place the view.
+    // Place the view; from now on its display modes are the window's (not the ones it just took from it).
     placeContentView(client->historyContentView());
+    followDisplayModesOf(*controller);
     m_selectedViewController = controller.get();
     // Did transition.
     client->historyViewControllerDidNavigateToItem(*this, item);

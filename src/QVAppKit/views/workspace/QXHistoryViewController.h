@@ -20,7 +20,8 @@
 // the shown controller, or "openInOtherViews", makes the other panes of the same window show the
 // selected item (each adds a history entry); the pane the user works in never follows, and a pane
 // following another posts nothing itself, so panes never echo each other. Items moved to the project
-// trash or deleted with it leave every pane's history.
+// trash or deleted with it leave the history of every pane of that project (its window tells the pane,
+// `removeProjectResourcesFromHistory`).
 
 #include "QVAppKit/views/workspace/QXHistoryItem.h"
 
@@ -44,10 +45,6 @@ class QXHistoryViewControllerDelegate;
 class QXNavigationBarView;
 class QXPaneContentView;
 class RDFResource;
-
-// Posted by a pane that asks the other panes of its window to show a URL (object the pane; "URL", and
-// "ignoreIsLinked" true).
-inline const QString QXHistoryViewControllerURLDidChangeNotification = QStringLiteral("QXHistoryViewControllerURLDidChange");
 
 class QXHistoryViewController : public qv::ViewController, public qv::MenuDelegate, public QXHistoryViewDelegate, public QXWorkspaceCoding {
 public:
@@ -161,9 +158,13 @@ public:
     // entry moves to the one before it, or the pane empties.
     void removeProjectResourcesFromHistory(const qv::ValueArray& resources);
 
-    // Full screen hides the navigation bar; the pane follows its own window's full-screen changes.
+    // Full screen hides the navigation bar; the pane's window tells it of its own full-screen changes,
+    // and the pane tells the controllers it shows (`fullScreenModeChanged`, sent on each change).
     bool isInFullScreenMode() const { return m_isInFullScreenMode; }
     void setIsInFullScreenMode(bool fullScreen);
+    qv::Signal<bool>& fullScreenModeChanged() { return m_fullScreenModeChanged; }
+    // A display mode of the shown controller changed (its `displayModeChanged`, passed on for the window).
+    qv::Signal<const QString&, const qv::Value&>& displayModeChanged() { return m_displayModeChanged; }
 
     // Views (made with the pane's view).
     QXNavigationBarView* navigationBar() const;
@@ -210,8 +211,8 @@ protected:
 private:
     void registerActions();
     void observeLinkedNavigation();
-    void historyViewControllerURLDidChange(const qv::Notification& notification);
-    bool isOwnWindowNotification(const qv::Notification& notification);
+    // Another pane of the window asks this one to show the URL (unless this pane leads or already follows).
+    void historyViewControllerURLDidChange(const QUrl& url);
     void pruneHistory();
     void snapshotCurrentState();
     void navigateToObject(QXHistoryItem& item);
@@ -221,7 +222,7 @@ private:
     bool focusIsInContentArea() const;
     void openUnresolvedURL(const QUrl& url);
     void updateAppearance();
-    void viewModeDidChange();
+    void followDisplayModesOf(QXViewController& controller);
     void titleDidChange(const qv::Object& object);
     qv::MenuItem* historyMenuItem(qint64 index);
 
@@ -249,4 +250,7 @@ private:
     qv::KeyValueObservation m_primaryTitleObservation;
     qv::KeyValueObservation m_secondaryTitleObservation;
     qv::Signal<QXViewController*> m_didShowController;
+    qv::Signal<bool> m_fullScreenModeChanged;
+    qv::Signal<const QString&, const qv::Value&> m_displayModeChanged;
+    qv::WeakPtr<QXViewController> m_followedController; // whose display modes the pane passes on
 };

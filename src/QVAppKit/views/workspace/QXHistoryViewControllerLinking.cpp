@@ -9,7 +9,6 @@
 
 #include "QVRDF/RDFResource.h"
 #include "QVAppKit/views/workspace/QXViewController.h"
-#include "platform/ui/window/Window.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,14 +18,6 @@
 #include <QTimer>
 
 namespace {
-
-const QString URLKey = QStringLiteral("URL");
-const QString IgnoreIsLinkedKey = QStringLiteral("ignoreIsLinked");
-// Posted by the project (its items went to the trash, "selectedObjects") and by a text whose outline items
-// are about to be deleted for good ("resources"); the names are the project's own. The items of an emptied
-// trash reach the pane from its window.
-const QString DidMoveToProjectTrash = QStringLiteral("QXDidMoveToProjectTrash");
-const QString WillEmptyProjectTrash = QStringLiteral("QXWillEmptyProjectTrash");
 
 // The last input event the application handled: what a selection change was caused by. Qt keeps no
 // "current event", so one filter on the application notes each mouse button and key event as it passes.
@@ -133,30 +124,6 @@ bool isAtOrBelow(const QString& uri, const QSet<QString>& uris)
 void QXHistoryViewController::observeLinkedNavigation()
 {
     LastInputEvent::shared();
-    qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
-    center.addObserver(this, QXHistoryViewControllerURLDidChangeNotification, nullptr, [this](const qv::Notification& notification) { historyViewControllerURLDidChange(notification); });
-    center.addObserver(this, DidMoveToProjectTrash, nullptr, [this](const qv::Notification& notification) {
-        removeProjectResourcesFromHistory(notification.userInfo.value(QStringLiteral("selectedObjects")).toArray());
-    });
-    center.addObserver(this, WillEmptyProjectTrash, nullptr, [this](const qv::Notification& notification) {
-        removeProjectResourcesFromHistory(notification.userInfo.value(QStringLiteral("resources")).toArray());
-    });
-    center.addObserver(this, qv::WindowWillEnterFullScreenNotification, nullptr, [this](const qv::Notification& notification) {
-        if (isOwnWindowNotification(notification))
-            setIsInFullScreenMode(true);
-    });
-    center.addObserver(this, qv::WindowWillExitFullScreenNotification, nullptr, [this](const qv::Notification& notification) {
-        if (isOwnWindowNotification(notification))
-            setIsInFullScreenMode(false);
-    });
-}
-
-bool QXHistoryViewController::isOwnWindowNotification(const qv::Notification& notification)
-{
-    if (!isViewLoaded())
-        return false;
-    const auto* window = dynamic_cast<const qv::Window*>(view()->window());
-    return window && notification.userInfo.value(qv::WindowNumberKey).toInteger() == window->windowNumber();
 }
 
 void QXHistoryViewController::setControllerState(const qv::Value& state, const QString& key)
@@ -188,23 +155,24 @@ void QXHistoryViewController::openInOtherViews(QObject*)
 
 void QXHistoryViewController::navigateOtherViews(const QUrl& url)
 {
-    qv::NotificationCenter::defaultCenter().post(QXHistoryViewControllerURLDidChangeNotification, this,
-        { { URLKey, url.toString(QUrl::FullyEncoded) }, { IgnoreIsLinkedKey, true } });
+    // The other panes of this window only: each is the controller of a view inside it.
+    if (!isViewLoaded() || url.isEmpty())
+        return;
+    QList<qv::WeakPtr<QXHistoryViewController>> others;
+    for (const QWidget* widget : view()->window()->findChildren<QWidget*>()) {
+        auto* pane = dynamic_cast<QXHistoryViewController*>(qv::ViewController::controllerOfView(widget));
+        if (pane && pane != this)
+            others.append(qv::WeakPtr<QXHistoryViewController>(pane));
+    }
+    for (const qv::WeakPtr<QXHistoryViewController>& other : others) {
+        if (QXHistoryViewController* pane = other.get())
+            pane->historyViewControllerURLDidChange(url);
+    }
 }
 
-void QXHistoryViewController::historyViewControllerURLDidChange(const qv::Notification& notification)
+void QXHistoryViewController::historyViewControllerURLDidChange(const QUrl& url)
 {
-    if (m_linkedNavigation > 0)
-        return;
-    auto* sender = dynamic_cast<QXHistoryViewController*>(notification.object.get());
-    if (!sender || sender == this || !notification.userInfo.value(IgnoreIsLinkedKey).toBool())
-        return;
-    if (!isViewLoaded() || !sender->isViewLoaded() || sender->view()->window() != view()->window())
-        return;
-    if (!focusIsOutside(view()))
-        return;
-    const QUrl url(notification.userInfo.value(URLKey).toString());
-    if (url.isEmpty())
+    if (m_linkedNavigation > 0 || !isViewLoaded() || !focusIsOutside(view()))
         return;
     // After the event that changed the sender's selection has been handled.
     QTimer::singleShot(0, view(), [self = qv::WeakPtr<QXHistoryViewController>(this), url] {
@@ -258,4 +226,5 @@ void QXHistoryViewController::setIsInFullScreenMode(bool fullScreen)
     m_isInFullScreenMode = fullScreen;
     if (m_navigationBarContainer)
         m_navigationBarContainer->setHidden(fullScreen);
+    m_fullScreenModeChanged.send(fullScreen);
 }

@@ -9,11 +9,15 @@
 #include "QVAppKit/views/workspace/QXWorkspaceCoding.h"
 
 #include "platform/foundation/Value.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Signal.h"
 #include "platform/ui/window/ViewController.h"
 
 // Keys of the workspace dictionaries of content controllers.
 inline const QString QXWorkspaceScrollPointKey = QStringLiteral("scrollPoint"); // a point's string form
 inline const QString QXWorkspaceSelectedRangeKey = QStringLiteral("selectedRange"); // a range's string form
+
+class QXHistoryViewController;
 
 class QXViewController : public qv::ViewController, public QXWorkspaceCoding {
 public:
@@ -22,9 +26,17 @@ public:
 
     bool isInFullScreenMode() const { return m_isInFullScreenMode; }
     virtual void setIsInFullScreenMode(bool inFullScreen) { m_isInFullScreenMode = inFullScreen; }
+    // The pane that shows the controller now (it tells each one it shows): the controller follows that
+    // pane, which follows its own window, in and out of full screen, and no other pane or window.
+    void followFullScreenOfPane(QXHistoryViewController& pane);
+    // A display mode of the controller's views changed (`key` "viewMode", "zoomMode", "rulersVisible" or
+    // "showPageGuides" with its new value): the pane showing the controller passes it on to its window.
+    qv::Signal<const QString&, const qv::Value&>& displayModeChanged() { return m_displayModeChanged; }
 
     QString className() const override { return QStringLiteral("QXViewController"); }
 
 private:
     bool m_isInFullScreenMode { false };
+    qv::WeakPtr<QXHistoryViewController> m_fullScreenPane;
+    qv::Signal<const QString&, const qv::Value&> m_displayModeChanged;
 };

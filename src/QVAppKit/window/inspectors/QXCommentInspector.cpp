@@ -1,6 +1,7 @@
 #include "QVAppKit/window/inspectors/QXCommentInspector.h"
 
 #include "QVAppKit/window/inspectors/QXDeleteViewQuietly.h"
+#include "QVAppKit/editors/pages/textpages/QVPageController.h"
 #include "QVAppKit/views/themes/views/QXThemedBackgroundView.h"
 #include "QVAppKit/views/themes/QXThemeKeys.h"
 #include "QVAppKit/views/themes/QXThemeRegistry.h"
@@ -232,7 +233,7 @@ QXCommentInspector::QXCommentInspector()
 
 QXCommentInspector::~QXCommentInspector()
 {
-    setTextView(nullptr);
+    // The view's and its editor's news drop our listener by themselves; the editor may be going already.
     qv::NotificationCenter::defaultCenter().removeObserver(this);
     QXDeleteViewQuietly(*this);
 }
@@ -325,15 +326,23 @@ void QXCommentInspector::setDelegate(qv::Object* object, QXCommentInspectorDeleg
 
 void QXCommentInspector::setTextView(qv::TextView* view)
 {
-    for (quint64 token : m_observations)
-        qv::NotificationCenter::defaultCenter().removeObserver(token);
-    m_observations.clear();
+    if (QVPageController* before = m_followedController.get())
+        before->selectionChanged().disconnect(this);
+    m_followedController = nullptr;
+    if (qv::TextView* before = m_textView)
+        before->selectionChanged().disconnect(this);
     m_textView = view;
     m_lastSelectionLocation = -1;
-    if (view) {
-        // The view posts without naming itself: each post checks whether our view's selection moved.
-        m_observations << qv::NotificationCenter::defaultCenter().addObserver(this, qv::TextViewDidChangeSelectionNotification, nullptr,
-            [this](const qv::Notification&) { textViewSelectionDidChange(); });
+    if (!view)
+        return;
+    // Each settled selection change of our view, or of another view of its text (the next page's, whose
+    // selection the view shares), checks whether it moved onto another comment.
+    const auto follow = [this](qv::TextView&) { textViewSelectionDidChange(); };
+    if (auto* controller = dynamic_cast<QVPageController*>(view->delegate())) {
+        m_followedController = controller;
+        controller->selectionChanged().connect(this, follow);
+    } else {
+        view->selectionChanged().connect(this, follow);
     }
 }
 

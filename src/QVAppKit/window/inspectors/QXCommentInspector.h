@@ -28,6 +28,7 @@
 #include <QSortFilterProxyModel>
 #include <QToolButton>
 
+class QVPageController;
 class QXCommentInspector;
 class QXTextMarker;
 
@@ -103,6 +104,7 @@ private:
     void updateEmptyState();
 
     QPointer<qv::TextView> m_textView;
+    qv::WeakPtr<QVPageController> m_followedController; // whose views' selection the inspector follows
     qv::WeakInterface<QXCommentInspectorDelegate> m_delegate;
     bool m_shouldReturnToTextView { false };
     qint64 m_internalSelectionUpdate { 0 };
@@ -117,5 +119,4 @@ private:
     // Owned by the view (gone with it; `view()` makes them again).
     QPointer<QXCommentListModel> m_model;
     QPointer<QSortFilterProxyModel> m_filter;
-    QList<quint64> m_observations;
 };

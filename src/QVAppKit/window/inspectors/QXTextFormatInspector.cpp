@@ -95,10 +95,9 @@ void QXTextFormatInspector::setTextView(qv::TextView* view)
         }
         return;
     }
-    if (m_textView) {
+    if (m_textView)
         m_stylesheet = nullptr;
-        stopObservingTextView();
-    }
+    stopObservingTextView(); // also when the view is gone: its editor may live on
     m_textView = view;
     if (view) {
         if (QVStyledPageController* controller = pageController())
@@ -112,12 +111,19 @@ void QXTextFormatInspector::setTextView(qv::TextView* view)
 void QXTextFormatInspector::observeTextView()
 {
     qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
-    // The view posts these without naming itself: any view's change schedules one refresh of ours.
-    for (const QString& name : { qv::TextViewDidChangeTypingAttributesNotification, qv::TextViewDidChangeSelectionNotification }) {
-        m_observations << center.addObserver(this, name, nullptr, [this](const qv::Notification&) {
-            updateSelectedStyles();
-            setNeedsUpdate();
-        });
+    // A change in the view, or in another view of its styled editor (the next page's), schedules one
+    // refresh of ours; other texts' changes are not ours.
+    const auto follow = [this](qv::TextView&) {
+        updateSelectedStyles();
+        setNeedsUpdate();
+    };
+    if (QVStyledPageController* controller = pageController()) {
+        m_followedController = controller;
+        controller->typingAttributesChanged().connect(this, follow);
+        controller->selectionChanged().connect(this, follow);
+    } else {
+        m_textView->typingAttributesChanged().connect(this, follow);
+        m_textView->selectionChanged().connect(this, follow);
     }
     m_observations << center.addObserver(this, qv::TextStorageDidProcessEditingNotification, m_textView->textStorage(), [this](const qv::Notification&) {
         // Undo and redo change formatting without moving the selection.
@@ -129,6 +135,15 @@ void QXTextFormatInspector::observeTextView()
 
 void QXTextFormatInspector::stopObservingTextView()
 {
+    if (QVStyledPageController* controller = m_followedController.get()) {
+        controller->typingAttributesChanged().disconnect(this);
+        controller->selectionChanged().disconnect(this);
+    }
+    m_followedController = nullptr;
+    if (qv::TextView* view = m_textView) {
+        view->typingAttributesChanged().disconnect(this);
+        view->selectionChanged().disconnect(this);
+    }
     for (quint64 token : m_observations)
         qv::NotificationCenter::defaultCenter().removeObserver(token);
     m_observations.clear();
@@ -181,6 +196,7 @@ void QXTextFormatInspector::updateCanEditAttributes()
 
 void QXTextFormatInspector::updateAttributesFromTextStorage()
 {
+    ++m_updateCount;
     Raise own(m_internalUpdate);
     if (!m_textView || !m_textView->isRichText() || !m_textView->textStorage()) {
         resetMultipleValueFlags();

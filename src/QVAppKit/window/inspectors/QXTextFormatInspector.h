@@ -128,6 +128,8 @@ public:
     void setNeedsUpdate();
     void updateAttributesFromTextStorageIfNecessary();
     void updateAttributesFromTextStorage();
+    // How many times the inspector read the text's attributes (tests count the refreshes a change causes).
+    quint64 updateCount() const { return m_updateCount; }
     qint64 internalUpdate() const { return m_internalUpdate; }
 
     // Font pane -----------------------------------------------------------------------------------------
@@ -317,6 +319,8 @@ private:
     int m_clickedStyleRow { -1 };
     mutable QStringList m_sortedFontFamilies;
     QList<quint64> m_observations;
+    qv::WeakPtr<QVStyledPageController> m_followedController;
+    quint64 m_updateCount { 0 };
     QPointer<QXInspectorView> m_inspectorView;
     std::unique_ptr<Controls> m_controls;
 };

@@ -214,6 +214,10 @@ QXTextFormatInspector::QXTextFormatInspector()
 QXTextFormatInspector::~QXTextFormatInspector()
 {
     qv::NotificationCenter::defaultCenter().removeObserver(this, qv::FontSetDidChangeNotification);
+    // The view's and its editor's news drop our listeners by themselves; the editor may be the one going
+    // (its undo steps hold the inspector), its signals gone already.
+    m_followedController = nullptr;
+    m_textView = nullptr;
     stopObservingTextView();
     QXDeleteViewQuietly(*this);
 }

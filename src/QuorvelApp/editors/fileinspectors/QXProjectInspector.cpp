@@ -32,10 +32,6 @@ QString countAgainstGoal(qint64 words, qint64 goal)
 QXProjectInspector::QXProjectInspector()
     : m_goalController(qv::make<QXCountedItemsChooser>())
 {
-    qv::NotificationCenter::defaultCenter().addObserver(this, QXDocumentDidChangeWordCountNotification, nullptr, [this](const qv::Notification& notice) {
-        if (notice.object.get() == m_document.get())
-            updateCounts();
-    });
 }
 
 QXProjectInspector::~QXProjectInspector()
@@ -50,7 +46,11 @@ QuorvelDocument* QXProjectInspector::document() const
 
 void QXProjectInspector::setDocument(QuorvelDocument* document)
 {
+    if (QuorvelDocument* before = m_document.get())
+        before->wordCountChanged().disconnect(this);
     m_document = qv::WeakPtr<QuorvelDocument>(document);
+    if (document)
+        document->wordCountChanged().connect(this, [this](qint64, bool) { updateCounts(); });
 }
 
 void QXProjectInspector::loadView()

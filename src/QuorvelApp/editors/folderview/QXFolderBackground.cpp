@@ -11,11 +11,10 @@
 #include "QVAppKit/views/themes/views/QXThemedBackgroundView.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/window/Window.h"
 
 #include <QScrollArea>
 
-void QXFolderController::observeThemeAndFullScreen()
+void QXFolderController::observeTheme()
 {
     auto& center = qv::NotificationCenter::defaultCenter();
     center.addObserver(this, QXThemeDidChangeNotification, nullptr, [this](const qv::Notification& notification) {
@@ -26,16 +25,6 @@ void QXFolderController::observeThemeAndFullScreen()
         if (key.isEmpty() || key == QXThemeAllKeysChangedKey || key == QXThemeDarkModeKey || key.contains(QStringLiteral("pageBackground"), Qt::CaseInsensitive))
             updateBackground();
     });
-    // Every window posts these; only the one showing this folder counts.
-    const auto follow = [this](bool entering) {
-        return [this, entering](const qv::Notification& notification) {
-            auto* window = m_view ? dynamic_cast<qv::Window*>(m_view->window()) : nullptr;
-            if (window && notification.userInfo.value(qv::WindowNumberKey).toInteger() == window->windowNumber())
-                setIsInFullScreenMode(entering);
-        };
-    };
-    center.addObserver(this, qv::WindowWillEnterFullScreenNotification, nullptr, follow(true));
-    center.addObserver(this, qv::WindowWillExitFullScreenNotification, nullptr, follow(false));
 }
 
 void QXFolderController::setIsInFullScreenMode(bool inFullScreen)

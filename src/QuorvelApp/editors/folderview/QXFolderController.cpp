@@ -86,7 +86,7 @@ RDFResourceList resourcesOf(const std::vector<qv::Object*>& objects)
 
 QXFolderController::QXFolderController()
 {
-    observeThemeAndFullScreen();
+    observeTheme();
     addActionHandler(QStringLiteral("zoomIn"), [this](QObject*) { zoomIn(); });
     addActionHandler(QStringLiteral("zoomOut"), [this](QObject*) { zoomOut(); });
     addActionHandler(QStringLiteral("zoomActualSize"), [this](QObject*) { zoomActualSize(); });

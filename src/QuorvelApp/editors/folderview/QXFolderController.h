@@ -151,7 +151,7 @@ public:
     QBrush backgroundBrush() const;
 
 private:
-    void observeThemeAndFullScreen();
+    void observeTheme();
     void updateBackground();
     // The bar of the add and action buttons: the theme's status bar gradient with its border on top.
     void updateBarBackground();

@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/editors/outlineeditor/QXOutlineController.h"
 
+#include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/model/items/ProjectItemEdits.h"
 #include "QuorvelApp/editors/outline/QXOutlineTableCellView.h"
 #include "QuorvelApp/editors/outline/QXRatingTableCellView.h"
@@ -235,9 +236,8 @@ void QXOutlineController::viewDidLoad()
     }
     updateStatusMenu();
 
-    qv::NotificationCenter::defaultCenter().addObserver(this, QXDidChangeColorNotification, nullptr, [this](const qv::Notification& notification) {
-        resourceColorDidChange(notification);
-    });
+    if (QuorvelDocument* project = document())
+        project->itemColorChanged().connect(this, [this](qv::Object& item) { resourceColorDidChange(item); });
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view, [this] { selectionDidChange(); });
     QObject::connect(view->header(), &QHeaderView::sectionResized, view, [this](int logical, int, int) {
         if (logical == QXOutlineColumn::TitleAndSummaryIndex)
@@ -447,9 +447,9 @@ void QXOutlineController::selectionDidChange()
         pane->selectionDidChangeForController(*this);
 }
 
-void QXOutlineController::resourceColorDidChange(const qv::Notification& notification)
+void QXOutlineController::resourceColorDidChange(qv::Object& item)
 {
-    auto* resource = dynamic_cast<RDFResource*>(notification.object.get());
+    auto* resource = dynamic_cast<RDFResource*>(&item);
     if (!resource || !parentOfObject(*resource))
         return;
     if (qv::OutlineView* view = outlineView())

@@ -227,7 +227,7 @@ private:
     void updateTableHeader();
     void updateRepresentedObjectControllerContent();
     void selectionDidChange();
-    void resourceColorDidChange(const qv::Notification& notification);
+    void resourceColorDidChange(qv::Object& item);
     qv::Menu* makeOutlineMenu(QWidget* parent);
     void showMenuUnderButton(qv::Menu& menu, QToolButton& button);
     // Moving between rows and fields.

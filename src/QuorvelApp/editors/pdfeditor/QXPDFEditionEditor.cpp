@@ -65,12 +65,28 @@ QXPDFEditionEditor::QXPDFEditionEditor()
     addActionHandler(QStringLiteral("openInPreview"), [this](QObject*) { openInViewer(); });
     addActionHandler(QStringLiteral("importItemsAction"), [this](QObject*) { static_cast<void>(importItems()); });
     addActionHandler(QStringLiteral("importTemplateAction"), [this](QObject*) { static_cast<void>(importTemplate()); });
-    qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, nullptr,
-        [this](const qv::Notification& notification) { willDeleteTrash(notification.userInfo.value(QStringLiteral("resources")).toArray()); });
     setAttemptedToModifyContents([this] {
         attemptedToModifyContents();
         return true;
     });
+}
+
+void QXPDFEditionEditor::setDocument(QuorvelDocument* document)
+{
+    if (document == m_document)
+        return;
+    if (m_document)
+        m_document->trashWillEmpty().disconnect(this);
+    m_document = document;
+    // Items of this project deleted with its trash leave the book.
+    if (document) {
+        document->trashWillEmpty().connect(this, [this](const RDFResourceList& resources) {
+            qv::ValueArray doomed;
+            for (const auto& resource : resources)
+                doomed.append(qv::Value(resource));
+            willDeleteTrash(doomed);
+        });
+    }
 }
 
 QXPDFEditionEditor::~QXPDFEditionEditor()
@@ -94,6 +110,7 @@ qv::ViewController* QXPDFEditionEditor::fileInspectorForController(QXInspectorCo
     m_fileInspector = qv::make<QXPDFEditionFileInspector>();
     m_fileInspector->setResource(resource());
     m_fileInspector->setDigitalEdition(m_pdfEdition.get());
+    m_fileInspector->setUndoManager(&undoManager());
     return m_fileInspector.get();
 }
 
@@ -106,6 +123,7 @@ qv::ViewController* QXPDFEditionEditor::formatInspectorForController(QXInspector
     m_formatInspector = qv::make<QXPDFEditionFormatInspector>();
     m_formatInspector->setController(this);
     m_formatInspector->setDigitalEdition(m_pdfEdition.get());
+    m_formatInspector->setUndoManager(&undoManager());
     return m_formatInspector.get();
 }
 

@@ -69,7 +69,8 @@ public:
     ~QXPDFEditionEditor() override;
 
     QuorvelDocument* document() const { return m_document; }
-    void setDocument(QuorvelDocument* document) { m_document = document; }
+    // The project (unowned; it outlives its editors); the book follows the items its trash deletes.
+    void setDocument(QuorvelDocument* document);
     QXPDFEdition* pdfEdition() const { return m_pdfEdition.get(); }
     void setPdfEdition(QXPDFEdition* edition);
     RDFResource* resource() const;

@@ -13,10 +13,16 @@
 #include <QLabel>
 #include <QScrollArea>
 
-QXPDFEditionInspectorBase::QXPDFEditionInspectorBase()
+QXPDFEditionInspectorBase::QXPDFEditionInspectorBase() = default;
+
+void QXPDFEditionInspectorBase::setUndoManager(qv::UndoManager* manager)
 {
+    qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
+    center.removeObserver(this);
     for (const QString& name : { qv::UndoManagerDidUndoChangeNotification, qv::UndoManagerDidRedoChangeNotification }) {
-        qv::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this](const qv::Notification&) {
+        if (!manager)
+            break;
+        center.addObserver(this, name, manager, [this](const qv::Notification&) {
             if (isViewLoaded())
                 reload();
         });

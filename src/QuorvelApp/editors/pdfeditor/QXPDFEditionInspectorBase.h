@@ -10,6 +10,7 @@
 
 #include "QVAppKit/window/inspectors/QXInspectorView.h"
 
+#include "platform/foundation/Forward.h"
 #include "platform/foundation/Object.h"
 #include "platform/ui/window/ViewController.h"
 
@@ -50,12 +51,13 @@ public:
         SwitchSetter mirrorSetter;
     };
 
-    // The controls follow undo and redo.
     QXPDFEditionInspectorBase();
     ~QXPDFEditionInspectorBase() override;
 
     QXPDFEdition* digitalEdition() const { return m_edition.get(); }
     void setDigitalEdition(QXPDFEdition* edition);
+    // The controls follow undo and redo of the book's project (its undo manager; null: none).
+    void setUndoManager(qv::UndoManager* manager);
     QXInspectorView* inspectorView() const { return m_inspectorView; }
     // Every control shows the model's present value again.
     void reload();

@@ -87,8 +87,6 @@ void QXPDFController::viewDidLoad()
     auto& center = qv::NotificationCenter::defaultCenter();
     center.addObserver(this, QXThemeDidChangeNotification, nullptr,
         [this](const qv::Notification& notice) { themeDidChange(notice.userInfo.value(QXThemeChangedKeyKey).toString()); });
-    center.addObserver(this, qv::WindowWillEnterFullScreenNotification, nullptr, [this](const qv::Notification& notice) { followWindowFullScreen(notice, true); });
-    center.addObserver(this, qv::WindowWillExitFullScreenNotification, nullptr, [this](const qv::Notification& notice) { followWindowFullScreen(notice, false); });
 }
 
 void QXPDFController::viewWillAppear()
@@ -228,14 +226,6 @@ void QXPDFController::themeDidChange(const QString& changedKey)
         QXThemeFullScreenPageBackgroundShouldUseImageKey };
     if (keys.contains(changedKey))
         updatePageBackground(isInFullScreenMode());
-}
-
-void QXPDFController::followWindowFullScreen(const qv::Notification& notification, bool entering)
-{
-    // Every window posts these; only the one showing the document counts.
-    auto* window = m_pdfView ? dynamic_cast<qv::Window*>(m_pdfView->window()) : nullptr;
-    if (window && notification.userInfo.value(qv::WindowNumberKey).toInteger() == window->windowNumber())
-        setIsInFullScreenMode(entering);
 }
 
 bool QXPDFController::validateMenuItem(qv::MenuItem& item)

@@ -88,7 +88,6 @@ protected:
 
 private:
     void themeDidChange(const QString& changedKey);
-    void followWindowFullScreen(const qv::Notification& notification, bool entering);
 
     bool m_showPageGuides { false };
     bool m_deferWorkspaceDecoding { false };

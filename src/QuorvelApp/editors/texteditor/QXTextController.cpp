@@ -57,8 +57,6 @@ bool isSheetType(const QString& type) { return type == QVSectionSheetClass || ty
 
 QXTextController::QXTextController()
 {
-    qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, nullptr,
-        [this](const qv::Notification& notification) { willDeleteProjectResource(notification.userInfo.value(QStringLiteral("resources")).toArray()); });
     m_editGuard = &addFeature(std::make_unique<QXEditGuardFeature>(*this));
     m_comments = &addFeature(std::make_unique<QXCommentsFeature>(*this));
     m_tokenCompletion = &addFeature(std::make_unique<QXTokenCompletionFeature>(*this));

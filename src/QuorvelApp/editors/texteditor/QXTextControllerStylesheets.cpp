@@ -95,9 +95,7 @@ void QXTextController::addStylesheetActions()
         auto* item = dynamic_cast<qv::MenuItem*>(sender);
         changeStylesheet(item ? item->tag() : -1);
     });
-    qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
-    center.addObserver(this, QVPageDidBeginEditingHeaderFooterNotification, nullptr, [this](const qv::Notification&) { headerFooterEditingChanged(true); });
-    center.addObserver(this, QVPageDidEndEditingHeaderFooterNotification, nullptr, [this](const qv::Notification&) { headerFooterEditingChanged(false); });
+    headerFooterEditingToggled().connect(this, [this](bool began) { headerFooterEditingChanged(began); });
 }
 
 void QXTextController::changeStylesheet(qint64 tag)
@@ -309,7 +307,7 @@ void QXTextController::headerFooterEditingChanged(bool began)
     if (!format || !pages)
         return;
     QXRolloverTextView& editor = pages->sharedHeaderFooterEditor();
-    // The notice comes from any page view: this one's editor is the one shown over a page.
+    // This editor's pages share one header and footer editor, shown over the page that edits.
     if (began && editor.isVisible() && editor.textStorage())
         format->setTextView(&editor);
     else if (!began)

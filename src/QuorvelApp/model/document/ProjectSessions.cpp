@@ -162,4 +162,5 @@ void ProjectSessions::updateProjectWordCount(qint64 delta)
 
     qv::NotificationCenter::defaultCenter().post(QXDocumentDidChangeWordCountNotification, &m_document,
         { { QStringLiteral("wordCountDelta"), delta }, { QStringLiteral("dailySessionDidChange"), dailySessionDidChange } });
+    m_document.wordCountChanged().send(delta, dailySessionDidChange);
 }

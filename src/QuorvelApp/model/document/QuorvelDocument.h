@@ -286,8 +286,17 @@ public:
     void setPrintInfo(const qv::Ref<qv::DocumentPrintInfo>& printInfo) override;
 
     // Emptying the trash, before its items (every item below it, each container after its contents) go
-    // for good: the parts of the project's window that hold those items let go of them.
+    // for good, and a text's headings that fell out of its outline before they go: the parts of the
+    // project's windows that hold those items let go of them.
     qv::Signal<const RDFResourceList&>& trashWillEmpty() { return m_trashWillEmpty; }
+    // Items moved to the project's trash (the moved items, not what lies below them): panes drop them
+    // from their histories.
+    qv::Signal<const RDFResourceList&>& didMoveToTrash() { return m_didMoveToTrash; }
+    // The project's word count changed by `delta` words (sent by its sessions with
+    // QXDocumentDidChangeWordCountNotification); `dailySessionDidChange` when a new day's session began.
+    qv::Signal<qint64, bool>& wordCountChanged() { return m_wordCountChanged; }
+    // An item of the project took another colour (an edit, its undo or redo).
+    qv::Signal<qv::Object&>& itemColorChanged() { return m_itemColorChanged; }
 
     QString className() const override { return QStringLiteral("QuorvelDocument"); }
 
@@ -318,6 +327,9 @@ private:
     ManuscriptImporter m_manuscriptImporter;
     ScrivenerReader m_scrivenerReader;
     qv::Signal<const RDFResourceList&> m_trashWillEmpty;
+    qv::Signal<const RDFResourceList&> m_didMoveToTrash;
+    qv::Signal<qint64, bool> m_wordCountChanged;
+    qv::Signal<qv::Object&> m_itemColorChanged;
 
     // The standard facets, then those added later; `m_steps` lists the components the steps call.
     std::unique_ptr<ProjectTextObjects> m_textObjects;

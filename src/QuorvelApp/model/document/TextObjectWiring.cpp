@@ -27,6 +27,10 @@ qv::Ref<QXStyledTextObject> wire(QuorvelDocument& project, const qv::Ref<QVStyle
             ProjectItemTypes* types = strong ? strong->component<ProjectItemTypes>() : nullptr;
             return types ? types->defaultContainerForItemType(type) : nullptr;
         };
+        services.willDeleteResources = [document](const RDFResourceList& resources) {
+            if (qv::RefPtr<QuorvelDocument> strong = document.strong())
+                strong->trashWillEmpty().send(resources);
+        };
         services.makeResourceOfType = [document](const QString& type) -> qv::RefPtr<RDFResource> {
             qv::RefPtr<QuorvelDocument> strong = document.strong();
             ProjectItemTypes* types = strong ? strong->component<ProjectItemTypes>() : nullptr;

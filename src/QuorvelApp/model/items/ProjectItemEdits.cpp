@@ -80,6 +80,7 @@ void ProjectItemEdits::makeObjectSetColor(qv::Object& object, const qv::Value& c
     registerUndo([previous, target](ProjectItemEdits& edits) { edits.makeObjectSetColor(target, previous); });
     object.setValueForKey(color, key);
     qv::NotificationCenter::defaultCenter().post(QXDidChangeColorNotification, &object);
+    m_document.itemColorChanged().send(object);
 }
 
 bool ProjectItemEdits::makeParentInsertChild(RDFResource& container, RDFResource& child, qint64 index)
@@ -203,6 +204,7 @@ void ProjectItemEdits::trashResources(const RDFResourceList& resources)
     }
     qv::NotificationCenter::defaultCenter().post(QXDidMoveToProjectTrash, &m_document,
         { { QStringLiteral("selectedObjects"), valueArray(moving) } });
+    m_document.didMoveToTrash().send(moving);
     root->updateCountOfDescendents();
 }
 

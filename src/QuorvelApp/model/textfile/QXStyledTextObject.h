@@ -78,6 +78,8 @@ struct QXStyledTextObjectDocument {
     std::function<qv::RefPtr<RDFResource>(const QString& type)> defaultContainerForItemType;
     // A new item of a type, made and inserted as the project makes new items, or null.
     std::function<qv::RefPtr<RDFResource>(const QString& type)> makeResourceOfType;
+    // Items of the project are about to be deleted for good (the project's parts let go of them).
+    std::function<void(const RDFResourceList& resources)> willDeleteResources;
 };
 
 class QXStyledTextObject : public qv::Object,

@@ -303,6 +303,8 @@ void QXStyledTextObject::recursiveDeleteResources(const RDFResourceList& resourc
     for (const auto& resource : doomed)
         list.append(resource);
     qv::NotificationCenter::defaultCenter().post(QXWillEmptyProjectTrash, this, { { QStringLiteral("resources"), list } });
+    if (m_document.willDeleteResources)
+        m_document.willDeleteResources(doomed);
     for (const auto& resource : doomed)
         deleteResource(*resource);
 }

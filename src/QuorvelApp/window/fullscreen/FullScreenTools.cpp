@@ -7,7 +7,6 @@
 #include "QVWP/sessions/QXSession.h"
 
 #include "platform/foundation/LocalizedString.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/responder/Application.h"
 #include "platform/ui/timers/Timer.h"
@@ -53,12 +52,10 @@ private:
 FullScreenTools::FullScreenTools(MainWindowController& window)
     : m_window(window)
 {
-    qv::NotificationCenter::defaultCenter().addObserver(this, QXDocumentDidChangeWordCountNotification, nullptr, [this](const qv::Notification&) { updateWordCount(); });
 }
 
 FullScreenTools::~FullScreenTools()
 {
-    qv::NotificationCenter::defaultCenter().removeObserver(this);
     delete m_frameWatcher.data();
     if (qv::Timer* timer = m_pointerTimer.get())
         timer->invalidate();
@@ -124,6 +121,11 @@ void FullScreenTools::windowDidEnterFullScreen()
     m_controller = qv::make<QXFullScreenToolController>(makePanel());
     m_controller->setScreenEdge(QXFullScreenToolController::TopEdge);
     m_controller->setAutoHide(true);
+    // The panel counts this window's project.
+    if (QuorvelDocument* document = m_window.quorvelDocument()) {
+        document->wordCountChanged().disconnect(m_listening.ptr());
+        document->wordCountChanged().connect(m_listening.ptr(), [this](qint64, bool) { updateWordCount(); });
+    }
     updateWordCount();
     m_controller->addToWindow(*window, false);
     // The desktop sizes the window to the screen after it says it is in full screen: the panel keeps to

@@ -55,4 +55,6 @@ private:
     QPointer<QLabel> m_wordCount;
     QPointer<QObject> m_frameWatcher;
     QPoint m_lastPointer { -1, -1 };
+    // The lifetime of the tools' listeners to the project's news.
+    qv::Ref<qv::Object> m_listening { qv::make<qv::Object>() };
 };

@@ -91,8 +91,12 @@ QXGoalViewController::~QXGoalViewController()
 
 void QXGoalViewController::setDocument(QuorvelDocument* document)
 {
+    if (QuorvelDocument* before = m_document.get())
+        before->wordCountChanged().disconnect(this);
     m_document = qv::WeakPtr<QuorvelDocument>(document);
     m_countedItems->setDocument(document);
+    if (document)
+        document->wordCountChanged().connect(this, [this](qint64 delta, bool dailySessionDidChange) { projectWordCountDidChange(delta, dailySessionDidChange); });
 }
 
 void QXGoalViewController::loadView()
@@ -377,8 +381,6 @@ void QXGoalViewController::viewDidLoad()
         m_pageControl->setCurrentPage(0);
         selectCalendarItem();
     }
-    qv::NotificationCenter::defaultCenter().addObserver(this, QXDocumentDidChangeWordCountNotification, nullptr,
-        [this](const qv::Notification& notification) { projectWordCountDidChange(notification); });
 }
 
 QMenu* QXGoalViewController::makeGoalsMenu(QWidget* parent)

@@ -131,7 +131,7 @@ public:
 
     void calendarViewSelectionDidChage(QXCalendarView& calendarView) override;
     void barGraphViewSelectionDidChange(const QXBarGraphSelectionNotification* notification) override;
-    void projectWordCountDidChange(const qv::Notification& notification);
+    void projectWordCountDidChange(qint64 delta, bool dailySessionDidChange);
 
     QString className() const override { return QStringLiteral("QXGoalViewController"); }
 

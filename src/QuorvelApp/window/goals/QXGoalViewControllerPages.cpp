@@ -326,13 +326,11 @@ unsigned QXGoalViewController::filteredRank() const
     return QXGoalStatistics::progressRankForProgress(QXGoalStatistics::progressForWordCount(double(m_filteredWordCount), double(m_filteredWordCountGoal)));
 }
 
-void QXGoalViewController::projectWordCountDidChange(const qv::Notification& notification)
+void QXGoalViewController::projectWordCountDidChange(qint64 delta, bool dailySessionDidChange)
 {
-    QuorvelDocument* document = m_document.get();
-    if (!document || notification.object.get() != static_cast<qv::Object*>(document) || !isViewLoaded())
+    if (!m_document.get() || !isViewLoaded())
         return;
-    const qv::ValueDictionary& info = notification.userInfo;
-    if (info.value(QStringLiteral("dailySessionDidChange")).toBool()) {
+    if (dailySessionDidChange) {
         m_progressDate = QDate();
         m_progressSessions.clear();
         sessionFilterDidChange();
@@ -350,10 +348,8 @@ void QXGoalViewController::projectWordCountDidChange(const qv::Notification& not
         const QDateTime current = now();
         if (current >= m_filterStartDate && current <= m_filterEndDate) {
             before = filteredRank();
-            if (info.contains(QStringLiteral("wordCountDelta"))) {
-                m_filteredWordCount += info.value(QStringLiteral("wordCountDelta")).toInteger();
-                updateProgressUI();
-            }
+            m_filteredWordCount += delta;
+            updateProgressUI();
             after = filteredRank();
         }
     }

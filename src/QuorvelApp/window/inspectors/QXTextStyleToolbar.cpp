@@ -5,7 +5,6 @@
 #include "QVAppKit/views/workspace/QXHistoryViewController.h"
 
 #include "platform/foundation/LocalizedString.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/textview/TextView.h"
 
 #include <QHBoxLayout>
@@ -27,16 +26,10 @@ QXTextStyleToolbar::QXTextStyleToolbar(QWidget* parent)
     QObject::connect(menu, &QMenu::aboutToShow, this, [this] { fillMenu(); });
     m_button->setMenu(menu);
     row->addWidget(m_button);
-    qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
-    for (const QString& name : { qv::TextViewDidChangeSelectionNotification, qv::TextViewDidChangeTypingAttributesNotification })
-        center.addObserver(this, name, nullptr, [this](const qv::Notification&) { setNeedsUpdate(); });
     update();
 }
 
-QXTextStyleToolbar::~QXTextStyleToolbar()
-{
-    qv::NotificationCenter::defaultCenter().removeObserver(this);
-}
+QXTextStyleToolbar::~QXTextStyleToolbar() = default;
 
 void QXTextStyleToolbar::didShowController(qv::Object* shown)
 {
@@ -61,7 +54,15 @@ QXTextController* QXTextStyleToolbar::textController() const
 
 void QXTextStyleToolbar::setTextController(QXTextController* controller)
 {
+    if (QXTextController* before = m_controller.get()) {
+        before->selectionChanged().disconnect(m_listening.ptr());
+        before->typingAttributesChanged().disconnect(m_listening.ptr());
+    }
     m_controller = controller;
+    if (controller) {
+        for (qv::Signal<qv::TextView&>* news : { &controller->selectionChanged(), &controller->typingAttributesChanged() })
+            news->connect(m_listening.ptr(), [this](qv::TextView&) { setNeedsUpdate(); });
+    }
     update();
 }
 
@@ -108,6 +109,7 @@ void QXTextStyleToolbar::setNeedsUpdate()
 
 void QXTextStyleToolbar::update()
 {
+    ++m_updateCount;
     m_updatePending = false;
     QXTextController* controller = m_controller.get();
     setVisible(controller != nullptr);

@@ -6,8 +6,8 @@
 // the button's own style checked unless the text overrides it; choosing one applies it to the selection.
 //
 // It follows the text editor shown in the active pane of its window (the window hands it what its panes
-// show, `didShowController`) and refreshes once per turn of the event loop after selection and typing-attribute changes. Main
-// thread only.
+// show, `didShowController`) and refreshes once per turn of the event loop after selection and
+// typing-attribute changes of that editor's text (never another window's). Main thread only.
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Forward.h"
@@ -32,6 +32,8 @@ public:
     // The list's choice.
     void chooseStyle(const QString& title);
     void update();
+    // How many times the picker was brought up to date (tests count the refreshes a change causes).
+    quint64 updateCount() const { return m_updateCount; }
 
     // A pane of the window showed the controller (null: none); controllers shown elsewhere are ignored.
     void didShowController(qv::Object* shown);
@@ -43,4 +45,7 @@ private:
     qv::WeakPtr<QXTextController> m_controller;
     QPointer<QToolButton> m_button;
     bool m_updatePending { false };
+    quint64 m_updateCount { 0 };
+    // The lifetime of the picker's listeners to its editor's news.
+    qv::Ref<qv::Object> m_listening { qv::make<qv::Object>() };
 };

@@ -87,6 +87,7 @@ void MainWindowController::updateAppearance()
 
 void MainWindowController::windowWillEnterFullScreen(qv::Window&)
 {
+    m_fullScreenWillChange.send(true);
     closeGoalsPopover(*this);
     // Collapsed in place: the window is about to take the whole screen, its frame stays for afterwards.
     m_sidebarWasCollapsedBeforeFullScreen = isPartCollapsed(MainWindowSidebarPart);
@@ -97,6 +98,7 @@ void MainWindowController::windowWillEnterFullScreen(qv::Window&)
 
 void MainWindowController::windowWillExitFullScreen(qv::Window&)
 {
+    m_fullScreenWillChange.send(false);
     closeGoalsPopover(*this);
     // Only where the state differs from before: a column shown before comes back, one shown during
     // full screen that was hidden before goes again.

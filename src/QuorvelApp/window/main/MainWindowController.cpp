@@ -64,7 +64,6 @@ MainWindowController::MainWindowController()
     , m_fullScreenTools(std::make_unique<FullScreenTools>(*this))
 {
     readDisplaySettings();
-    observeDisplayModeNotices();
     observeTheme();
     registerWindowActions();
     registerDocumentActions();
@@ -382,14 +381,19 @@ qv::Ref<QXHistoryViewController> MainWindowController::newHistoryViewController(
         }
         m_paneDidShowController.send(controller);
     });
-    // Items deleted with the project's trash leave the pane's history.
+    followDisplayModes(*pane);
+    // The pane hides its bar while this window is in full screen, and tells the controllers it shows.
+    m_fullScreenWillChange.connect(pane.ptr(), [target = pane.ptr()](bool entering) { target->setIsInFullScreenMode(entering); });
+    // Items moved to the project's trash or deleted with it leave the pane's history.
     if (QuorvelDocument* project = quorvelDocument()) {
-        project->trashWillEmpty().connect(pane.ptr(), [target = pane.ptr()](const RDFResourceList& resources) {
-            qv::ValueArray doomed;
+        const auto forget = [target = pane.ptr()](const RDFResourceList& resources) {
+            qv::ValueArray gone;
             for (const auto& resource : resources)
-                doomed.append(qv::Value(resource));
-            target->removeProjectResourcesFromHistory(doomed);
-        });
+                gone.append(qv::Value(resource));
+            target->removeProjectResourcesFromHistory(gone);
+        };
+        project->trashWillEmpty().connect(pane.ptr(), forget);
+        project->didMoveToTrash().connect(pane.ptr(), forget);
     }
     if (m_paneDelegate)
         pane->setDelegate(m_paneDelegate.get());

@@ -176,6 +176,9 @@ public:
     // A pane of this window showed a controller, or became or stopped being the active pane (the pane's
     // `didShowController`): the status bar, the style picker, the inspector and the toolbar follow it.
     qv::Signal<QXViewController*>& paneDidShowController() { return m_paneDidShowController; }
+    // Sent with true as the window starts entering full screen and with false as it starts leaving it;
+    // the window's panes follow it (and the controllers they show follow their pane).
+    qv::Signal<bool>& fullScreenWillChange() { return m_fullScreenWillChange; }
 
     // The project's commands (MainWindowDocumentActions.cpp). The completions hear whether the project
     // was saved.
@@ -221,7 +224,7 @@ private:
     struct BuiltPart;
     void buildParts();
     void readDisplaySettings();
-    void observeDisplayModeNotices(); // MainWindowDisplaySettings.cpp
+    void followDisplayModes(QXHistoryViewController& pane); // MainWindowDisplaySettings.cpp
     void observeTheme(); // MainWindowAppearance.cpp
     void registerWindowActions();
     void registerDocumentActions(); // MainWindowDocumentActions.cpp
@@ -257,4 +260,5 @@ private:
     qv::Signal<QXHistoryViewController*> m_currentEditorChanged;
     qv::Signal<const QString&, bool> m_partVisibilityChanged;
     qv::Signal<QXViewController*> m_paneDidShowController;
+    qv::Signal<bool> m_fullScreenWillChange;
 };

@@ -1,11 +1,12 @@
 // The window-wide text display settings: read from the user defaults when the window is made, written
-// back by their setters, and followed from the notices of the text pages shown in this window.
+// back by their setters, and followed from the text pages shown in this window's panes.
 
 #include "QuorvelApp/window/main/MainWindowController.h"
 
-#include "QVAppKit/editors/pages/textpages/QVDisplayModeNotices.h"
+#include "QVAppKit/views/workspace/QVDisplayModeNotices.h"
 #include "QVAppKit/editors/pages/textpages/QVPageView.h"
 #include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
+#include "QVAppKit/views/workspace/QXHistoryViewController.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/window/Window.h"
@@ -56,28 +57,19 @@ void MainWindowController::setPageGuidesVisible(bool visible)
     qv::UserDefaults::standardUserDefaults().setBool(visible, QVPageGuideModeDefaultsKey);
 }
 
-void MainWindowController::observeDisplayModeNotices()
+void MainWindowController::followDisplayModes(QXHistoryViewController& pane)
 {
-    // Every window's pages post these; a notice counts only when its view was in this window.
-    auto follow = [this](const QString& key, std::function<void(const qv::Value&)> apply) {
-        return [this, key, apply = std::move(apply)](const qv::Notification& notice) {
-            if (!isWindowLoaded() || QVWindowNumberOfNotice(notice.userInfo) != window()->windowNumber())
-                return;
-            if (const qv::Value value = notice.userInfo.value(key); !value.isNull())
-                apply(value);
-        };
-    };
-    qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
-    center.addObserver(this, QVZoomModeDidChangeNotification, nullptr, follow(QVZoomModeKey, [this](const qv::Value& mode) {
-        setZoomMode(quint64(std::max<qint64>(0, mode.toInteger())));
-    }));
-    center.addObserver(this, QVViewModeDidChangeNotification, nullptr, follow(QVViewModeKey, [this](const qv::Value& mode) {
-        setViewMode(quint64(std::max<qint64>(0, mode.toInteger())));
-    }));
-    center.addObserver(this, QVRulerModeDidChangeNotification, nullptr, follow(QVRulersVisibleKey, [this](const qv::Value& visible) {
-        setRulerVisible(visible.toBool());
-    }));
-    center.addObserver(this, QVPageGuideModeDidChangeNotification, nullptr, follow(QVShowPageGuidesKey, [this](const qv::Value& visible) {
-        setPageGuidesVisible(visible.toBool());
-    }));
+    // The pages shown in this window's panes, and no other window's.
+    pane.displayModeChanged().connect(this, [this](const QString& key, const qv::Value& value) {
+        if (value.isNull())
+            return;
+        if (key == QVZoomModeKey)
+            setZoomMode(quint64(std::max<qint64>(0, value.toInteger())));
+        else if (key == QVViewModeKey)
+            setViewMode(quint64(std::max<qint64>(0, value.toInteger())));
+        else if (key == QVRulersVisibleKey)
+            setRulerVisible(value.toBool());
+        else if (key == QVShowPageGuidesKey)
+            setPageGuidesVisible(value.toBool());
+    });
 }

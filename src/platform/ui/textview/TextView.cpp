@@ -1,6 +1,5 @@
 #include "platform/ui/textview/TextView.h"
 
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/layout/LayoutManager.h"
 #include "platform/layout/TextContainer.h"
@@ -611,9 +610,9 @@ void TextView::setSelectedRanges(const QList<Range>& proposed, SelectionAffinity
     }
     if (!stillSelecting) {
         updateTypingAttributesFromSelection();
-        NotificationCenter::defaultCenter().post(TextViewDidChangeSelectionNotification);
         if (m_delegate)
             m_delegate->textViewDidChangeSelection(*this);
+        m_selectionChanged.send(*this);
     }
     shareSelectionWithOtherViews();
     restartCaretBlink();
@@ -639,7 +638,9 @@ void TextView::setTypingAttributes(const ValueDictionary& attributes)
         return;
     m_typingAttributes = attributes;
     shareSelectionWithOtherViews();
-    NotificationCenter::defaultCenter().post(TextViewDidChangeTypingAttributesNotification);
+    if (m_delegate)
+        m_delegate->textViewDidChangeTypingAttributes(*this);
+    m_typingAttributesChanged.send(*this);
 }
 
 ValueDictionary TextView::attributesForInsertionAt(qint64 index) const

@@ -32,6 +32,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
+#include "platform/foundation/Signal.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/responder/Responder.h"
 
@@ -61,10 +62,6 @@ class FindBar;
 class CompletionPopup;
 class UndoManager;
 
-inline const QString TextDidChangeNotification = QStringLiteral("NSTextDidChangeNotification");
-inline const QString TextViewDidChangeSelectionNotification = QStringLiteral("NSTextViewDidChangeSelectionNotification");
-inline const QString TextViewDidChangeTypingAttributesNotification = QStringLiteral("NSTextViewDidChangeTypingAttributesNotification");
-
 enum class SelectionAffinity { Upstream,
     Downstream };
 enum class SelectionGranularity { Character,
@@ -90,6 +87,15 @@ public:
 
     TextViewDelegate* delegate() const { return m_delegate; }
     void setDelegate(TextViewDelegate* delegate) { m_delegate = delegate; }
+
+    // News of this view, for the parts that follow it (an inspector, a placard): connect with the listener
+    // as owner and disconnect when it follows another view. Sent after the delegate heard the same.
+    // After every settled change of the selection.
+    Signal<TextView&>& selectionChanged() { return m_selectionChanged; }
+    // After the typing attributes changed.
+    Signal<TextView&>& typingAttributesChanged() { return m_typingAttributesChanged; }
+    // After every change of the text made through the change protocol (typing, commands, undo).
+    Signal<TextView&>& textChanged() { return m_textChanged; }
 
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable);
@@ -337,6 +343,9 @@ private:
     RefPtr<LayoutManager> m_layoutManager;
     RefPtr<TextStorage> m_storage;
     TextViewDelegate* m_delegate { nullptr };
+    Signal<TextView&> m_selectionChanged;
+    Signal<TextView&> m_typingAttributesChanged;
+    Signal<TextView&> m_textChanged;
     bool m_editable { true };
     bool m_selectable { true };
     bool m_richText { true };

@@ -40,6 +40,8 @@ public:
     }
     // After every settled change of the selection.
     virtual void textViewDidChangeSelection(TextView& view) { }
+    // After the typing attributes changed (a new selection's, or set by a command).
+    virtual void textViewDidChangeTypingAttributes(TextView& view) { }
     // The view that shows `container`, another container of the view's text (the next page's); the
     // default is the view the container names. Owners that make views on demand make it here.
     virtual TextView* textViewForContainer(TextView& view, TextContainer& container);

@@ -3,7 +3,6 @@
 #include "platform/ui/textview/TextView.h"
 
 #include "platform/foundation/LocalizedString.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/layout/LayoutManager.h"
 #include "platform/text/TextStorage.h"
@@ -77,9 +76,9 @@ bool TextView::shouldChangeTextInRanges(const QList<Range>& ranges, const std::o
 
 void TextView::didChangeText()
 {
-    NotificationCenter::defaultCenter().post(TextDidChangeNotification);
     if (m_delegate)
         m_delegate->textDidChange(*this);
+    m_textChanged.send(*this);
     m_checker->textDidChange();
     updateScrollRange();
     if (QAccessible::isActive()) {

@@ -62,12 +62,16 @@ std::unique_ptr<CountingPageController> dressedController(double zoom)
     return controller;
 }
 
+// Counts the controller's news that a page began (true) or ended (false) editing a header or footer.
 struct Counter {
-    explicit Counter(const QString& name)
+    Counter(QVPageController& controller, bool began)
     {
-        qv::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this](const qv::Notification&) { ++count; });
+        controller.headerFooterEditingToggled().connect(listening.ptr(), [this, began](bool now) {
+            if (now == began)
+                ++count;
+        });
     }
-    ~Counter() { qv::NotificationCenter::defaultCenter().removeObserver(this); }
+    qv::Ref<qv::Object> listening { qv::make<qv::Object>() };
     int count { 0 };
 };
 
@@ -93,7 +97,7 @@ TEST(HeaderFooterEditingTests, AnEditedHeaderGoesToTheMasterPageAndEveryPageFoll
         quietChecking(editor);
         EXPECT_TRUE(editor.isHeaderFooter());
         EXPECT_EQ(editor.delegate(), static_cast<qv::TextViewDelegate*>(controller.get()));
-        Counter began(QVPageDidBeginEditingHeaderFooterNotification), ended(QVPageDidEndEditingHeaderFooterNotification);
+        Counter began(*controller, true), ended(*controller, false);
         const double headerHeight = pages.pageAtIndex(0)->headerRect().height();
 
         // Click into the header of the second page, then double-click its first word in the editor.
@@ -238,7 +242,7 @@ TEST(HeaderFooterEditingTests, FullScreenTextColoursEndTheEditingAndColourTheHea
     QVPageTheme theme = controller->pageColors().theme();
     theme.fullScreenTextColor = QColor(200, 180, 40);
     controller->pageColors().setTheme(theme);
-    Counter ended(QVPageDidEndEditingHeaderFooterNotification);
+    Counter ended(*controller, false);
 
     for (bool fullScreen : { true, false }) {
         QVPage& page = *pages.pageAtIndex(0);
@@ -300,7 +304,7 @@ TEST(HeaderFooterEditingTests, AnInspectorTakesTheFocusWithoutEndingTheEditingAn
     auto* elsewhere = new QLineEdit(window);
     inspector->show();
     elsewhere->show();
-    Counter ended(QVPageDidEndEditingHeaderFooterNotification);
+    Counter ended(*controller, false);
 
     QTest::mouseClick(&first, Qt::LeftButton, Qt::NoModifier, pixel(first, first.headerRect().center()));
     ASSERT_TRUE(first.isEditingHeader());

@@ -392,7 +392,7 @@ TEST(PageControllerCommandsTests, TheCaretGoesFromPageToPageAndStaysInSight)
     EXPECT_EQ(first->selectedRange(), second->selectedRange());
 }
 
-TEST(PageControllerCommandsTests, OnlyItsOwnWindowsFullScreenChangesTheColours)
+TEST(PageControllerCommandsTests, OnlyItsOwnPanesFullScreenChangesTheColours)
 {
     ShownController shown(linesText(3), 1);
     QVPageController& controller = *shown.controller;
@@ -401,22 +401,24 @@ TEST(PageControllerCommandsTests, OnlyItsOwnWindowsFullScreenChangesTheColours)
     theme.fullScreenPaperColor = QColor(20, 20, 20);
     controller.pageColors().setTheme(theme);
     controller.pageColors().themeDidChange(QVPageColors::AllKeysChangedKey);
-    qv::Window other;
-    other.resize(300, 200);
-    other.show();
+    // The pane showing the text (which follows its window) and a pane of another window.
+    qv::Ref<QXHistoryViewController> own = qv::make<QXHistoryViewController>();
+    qv::Ref<QXHistoryViewController> other = qv::make<QXHistoryViewController>();
+    controller.followFullScreenOfPane(own);
 
     struct Step {
-        qv::Window* window;
+        QXHistoryViewController* pane;
+        bool fullScreen;
         bool controllerFullScreen;
     };
     const Step steps[] = {
-        { &other, false }, // another window of the program
-        { &shown.window, true },
-        { &other, true }, // the other one leaving changes nothing either
-        { &shown.window, false },
+        { other.ptr(), true, false }, // another window of the program
+        { own.ptr(), true, true },
+        { other.ptr(), false, true }, // the other one leaving changes nothing either
+        { own.ptr(), false, false },
     };
     for (const Step& step : steps) {
-        step.window->toggleFullScreen();
+        step.pane->setIsInFullScreenMode(step.fullScreen);
         QApplication::processEvents();
         EXPECT_EQ(controller.isInFullScreenMode(), step.controllerFullScreen);
         EXPECT_EQ(controller.pageView()->marginColor(), step.controllerFullScreen ? theme.fullScreenPaperColor : theme.paperColor);

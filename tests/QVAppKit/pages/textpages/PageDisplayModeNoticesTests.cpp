@@ -4,7 +4,7 @@
 
 #include "TextPagesTestSupport.h"
 
-#include "QVAppKit/editors/pages/textpages/QVDisplayModeNotices.h"
+#include "QVAppKit/views/workspace/QVDisplayModeNotices.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/textview/TextView.h"

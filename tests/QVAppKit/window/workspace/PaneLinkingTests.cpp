@@ -1,6 +1,6 @@
 // Panes of one window following each other: an Alt-click on an item in one pane, or Open in Other
-// Editors, shows it in the others; items going to the trash leave every history; full screen hides the
-// navigation bar of its own window's panes only.
+// Editors, shows it in the others; items going to the trash leave the history; full screen hides the
+// navigation bar and reaches the controllers the pane shows.
 
 #include "PaneTestSupport.h"
 
@@ -181,7 +181,7 @@ TEST_F(PaneTrash, ItemsGoingToTheTrashLeaveTheHistoryAndTheOneBeforeIsShown)
         qv::ValueArray resources;
         for (const QString& uri : test.removed)
             resources.append(qv::Value(project->resource(uri)));
-        qv::NotificationCenter::defaultCenter().post(QStringLiteral("QXDidMoveToProjectTrash"), project.ptr(), { { "selectedObjects", resources } });
+        pane->removeProjectResourcesFromHistory(resources); // what the project's window tells each pane
         QStringList left;
         for (const auto& item : pane->arrangedObjects())
             left.append(QUrl(item->resourceIdentifier()).toString());
@@ -190,36 +190,37 @@ TEST_F(PaneTrash, ItemsGoingToTheTrashLeaveTheHistoryAndTheOneBeforeIsShown)
         EXPECT_EQ(pane->currentURL().toString(), test.leftShown) << test.name;
         EXPECT_EQ(pane->selectedViewController() != nullptr, !test.left.isEmpty()) << test.name;
     }
-    // Deleting for good says so under "resources".
+    // Deleting for good: the same.
     pane->setSelectedIndex(-1);
     pane->navigate(QUrl(a));
-    qv::NotificationCenter::defaultCenter().post(QStringLiteral("QXWillEmptyProjectTrash"), nullptr, { { "resources", qv::ValueArray { qv::Value(project->a) } } });
+    pane->removeProjectResourcesFromHistory(qv::ValueArray { qv::Value(project->a) });
     EXPECT_TRUE(pane->arrangedObjects().isEmpty());
 }
 
-TEST_F(PaneTrash, FullScreenHidesTheBarOfItsOwnWindowsPanesAndTravelsInTheWorkspace)
+TEST_F(PaneTrash, FullScreenHidesTheBarReachesTheShownControllersAndTravelsInTheWorkspace)
 {
-    qv::Window own;
-    qv::Window other;
-    own.setCentralWidget(pane->view());
     QWidget* bar = pane->navigationBarContainer();
-    const auto post = [](const QString& name, const qv::Window& window) {
-        qv::NotificationCenter::defaultCenter().post(name, nullptr, { { qv::WindowNumberKey, window.windowNumber() } });
-    };
-    post(qv::WindowWillEnterFullScreenNotification, other);
-    EXPECT_FALSE(pane->isInFullScreenMode());
-    EXPECT_FALSE(bar->isHidden());
-    post(qv::WindowWillEnterFullScreenNotification, own);
-    EXPECT_TRUE(pane->isInFullScreenMode());
+    pane->navigate(QUrl(QStringLiteral("file:///wc/a.xml")));
+    const qv::WeakPtr<QXViewController> before(pane->selectedViewController());
+    ASSERT_TRUE(before.get());
+    // What the pane's window does as it enters full screen.
+    pane->setIsInFullScreenMode(true);
     EXPECT_TRUE(bar->isHidden());
+    EXPECT_TRUE(before.get()->isInFullScreenMode()) << "the shown controller follows its pane";
 
     pane->navigate(QUrl(QStringLiteral("file:///wc/b.xml")));
+    QXViewController* later = pane->selectedViewController();
+    ASSERT_TRUE(later && later != before.get());
+    pane->setIsInFullScreenMode(false);
+    pane->setIsInFullScreenMode(true);
+    EXPECT_TRUE(later->isInFullScreenMode()) << "a controller shown later follows too";
     window->zoom = 1.1;
     qv::ValueDictionary workspace;
     pane->encodeWorkspace(workspace);
     EXPECT_EQ(workspace.value("isInFullScreenMode"), qv::Value(true));
-    post(qv::WindowWillExitFullScreenNotification, own);
+    pane->setIsInFullScreenMode(false);
     EXPECT_FALSE(bar->isHidden());
+    EXPECT_FALSE(later->isInFullScreenMode());
     window->zoom = 1.0;
     pane->decodeWorkspace(workspace);
     EXPECT_TRUE(pane->isInFullScreenMode());
@@ -230,7 +231,6 @@ TEST_F(PaneTrash, FullScreenHidesTheBarOfItsOwnWindowsPanesAndTravelsInTheWorksp
     pane->decodeWorkspace({});
     EXPECT_FALSE(pane->isInFullScreenMode());
     EXPECT_FALSE(bar->isHidden());
-    own.takeCentralWidget();
 }
 
 TEST_F(PaneTrash, ControllerStateOutlivesTheItemsAndNullRemovesIt)

@@ -68,17 +68,13 @@ private:
 QVStyledEditorPlacards::QVStyledEditorPlacards(QVStyledPageController& controller)
     : m_controller(&controller)
 {
-    qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
-    // Views post these without naming themselves: each post schedules one refresh of ours.
-    for (const QString& name : { qv::TextViewDidChangeSelectionNotification, qv::TextViewDidChangeTypingAttributesNotification, qv::TextDidChangeNotification })
-        m_observations << center.addObserver(this, name, nullptr, [this](const qv::Notification&) { setNeedsUpdate(); });
+    // A change in one of the controller's views schedules one refresh of ours; other texts' are not ours.
+    for (qv::Signal<qv::TextView&>* news : { &controller.selectionChanged(), &controller.typingAttributesChanged(), &controller.textChanged() })
+        news->connect(this, [this](qv::TextView&) { setNeedsUpdate(); });
     controller.addFeature(std::make_unique<PlacardHooks>(controller, *this));
 }
 
-QVStyledEditorPlacards::~QVStyledEditorPlacards()
-{
-    qv::NotificationCenter::defaultCenter().removeObserver(this);
-}
+QVStyledEditorPlacards::~QVStyledEditorPlacards() = default;
 
 QXPlacardPopovers& QVStyledEditorPlacards::popovers()
 {
@@ -286,6 +282,7 @@ void QVStyledEditorPlacards::setNeedsUpdate()
 
 void QVStyledEditorPlacards::update()
 {
+    ++m_updateCount;
     m_updatePending = false;
     QVStyledPageController* controller = m_controller.get();
     qv::TextView* view = inspectedView();

@@ -61,6 +61,8 @@ public:
     void update();
     // Schedules one update for the next turn of the event loop.
     void setNeedsUpdate();
+    // How many times the placards were brought up to date (tests count the refreshes a change causes).
+    quint64 updateCount() const { return m_updateCount; }
 
     QString className() const override { return QStringLiteral("QVStyledEditorPlacards"); }
 
@@ -76,5 +78,5 @@ private:
     std::unique_ptr<QXPlacardPopovers> m_popovers;
     std::function<void(quint64)> m_textWordCountHandler;
     bool m_updatePending { false };
-    QList<quint64> m_observations;
+    quint64 m_updateCount { 0 };
 };

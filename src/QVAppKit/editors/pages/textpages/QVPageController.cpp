@@ -65,7 +65,13 @@ QVPageController::QVPageController()
     setMasterPage(QVMasterPage::masterPageWithPrintInfo(printInfo()));
     QVPage::setTextContainerClass([](QSizeF size) -> qv::Ref<qv::TextContainer> { return QVTextContainer::create(size); });
     registerCommands();
-    observeFullScreen();
+    // The ruler shows this text's paragraphs: changes of other texts leave it alone.
+    for (qv::Signal<qv::TextView&>* news : { &m_selectionChanged, &m_textChanged }) {
+        news->connect(this, [this](qv::TextView&) {
+            if (m_rulerMarkers)
+                m_rulerMarkers->textViewDidChange();
+        });
+    }
     observeTextCheckingDefaults();
     m_pageLinks = &addFeature(std::make_unique<QVPageLinksFeature>(*this), FeaturePlace::Closing);
 }

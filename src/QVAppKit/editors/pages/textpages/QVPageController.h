@@ -34,6 +34,7 @@
 #include "platform/foundation/KeyValueObserving.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Range.h"
+#include "platform/foundation/Signal.h"
 #include "platform/text/TextStorage.h"
 #include "platform/ui/Forward.h"
 
@@ -221,6 +222,17 @@ public:
     // The page's own: a page not shown yet makes its body view when the insertion point moves onto it
     // (QVPageControllerTextViews.cpp).
     qv::TextView* textViewForContainer(qv::TextView& view, qv::TextContainer& container) final;
+    // The news below is sent after the features were told.
+    void textViewDidChangeTypingAttributes(qv::TextView& view) final;
+
+    // News of the text views the controller shows (whichever page, header or footer the user works in),
+    // for the parts that follow this controller (placards, the style picker, the ruler): connect with the
+    // listener as owner.
+    qv::Signal<qv::TextView&>& selectionChanged() { return m_selectionChanged; }
+    qv::Signal<qv::TextView&>& typingAttributesChanged() { return m_typingAttributesChanged; }
+    qv::Signal<qv::TextView&>& textChanged() { return m_textChanged; }
+    // A page began (true) or ended (false) editing one of its headers or footers.
+    qv::Signal<bool>& headerFooterEditingToggled() { return m_headerFooterEditingToggled; }
 
     // The scroll view, which is the controller's view (owned from now on).
     // Out of line: the pointer's conversion needs the complete class.
@@ -356,7 +368,6 @@ private:
     void insertFeature(std::unique_ptr<QVPageFeature> feature, FeaturePlace place);
 
     void registerCommands();
-    void observeFullScreen();
     // The application-wide text-checking switches (spelling, grammar, substitutions; the user defaults of
     // TextChecker.h): a change reaches every text view the controller shows at once.
     void observeTextCheckingDefaults();
@@ -403,4 +414,8 @@ private:
     std::list<std::unique_ptr<QVPageFeature>> m_features;
     std::list<std::unique_ptr<QVPageFeature>>::iterator m_closingFeatures { m_features.end() };
     QVPageLinksFeature* m_pageLinks { nullptr };
+    qv::Signal<qv::TextView&> m_selectionChanged;
+    qv::Signal<qv::TextView&> m_typingAttributesChanged;
+    qv::Signal<qv::TextView&> m_textChanged;
+    qv::Signal<bool> m_headerFooterEditingToggled;
 };

@@ -16,7 +16,6 @@
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/textview/TextView.h"
 #include "platform/ui/window/ViewController.h"
-#include "platform/ui/window/Window.h"
 
 #include <QApplication>
 
@@ -100,23 +99,6 @@ void QVPageController::goToEnclosingGroup(QObject* sender)
     if (view != first && view && view->hasFocus())
         first->setFocus();
     m_scrolling->scrollToPoint(QPointF(m_scrolling->scrollPoint().x(), 0));
-}
-
-// Full screen -----------------------------------------------------------------------------------------------
-
-void QVPageController::observeFullScreen()
-{
-    // Every window posts these; only the one showing this text counts.
-    auto follow = [this](bool entering) {
-        return [this, entering](const qv::Notification& notification) {
-            auto* window = m_scrollView ? dynamic_cast<qv::Window*>(m_scrollView->window()) : nullptr;
-            if (window && notification.userInfo.value(qv::WindowNumberKey).toInteger() == window->windowNumber())
-                setIsInFullScreenMode(entering);
-        };
-    };
-    auto& center = qv::NotificationCenter::defaultCenter();
-    center.addObserver(this, qv::WindowWillEnterFullScreenNotification, nullptr, follow(true));
-    center.addObserver(this, qv::WindowWillExitFullScreenNotification, nullptr, follow(false));
 }
 
 // Undo --------------------------------------------------------------------------------------------------------

@@ -143,6 +143,7 @@ QList<qv::Range> QVPageController::qvTextViewFilteredRangesForUserTextChange(QXR
 void QVPageController::textDidChange(qv::TextView& view)
 {
     tellFeatures<QVEditChecking>([&](QVEditChecking& feature) { feature.textDidChange(view); });
+    m_textChanged.send(view);
 }
 
 // The selection -------------------------------------------------------------------------------------------
@@ -157,6 +158,12 @@ QList<qv::Range> QVPageController::textViewWillChangeSelection(qv::TextView& vie
 void QVPageController::textViewDidChangeSelection(qv::TextView& view)
 {
     tellFeatures<QVSelectionFollowing>([&](QVSelectionFollowing& feature) { feature.selectionDidChange(view); });
+    m_selectionChanged.send(view);
+}
+
+void QVPageController::textViewDidChangeTypingAttributes(qv::TextView& view)
+{
+    m_typingAttributesChanged.send(view);
 }
 
 // Completion ----------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // settings of its pane, and scrolling to a point, a location or a page.
 
 #include "QVAppKit/editors/pages/textpages/QVPageController.h"
+#include "QVAppKit/views/workspace/QVDisplayModeNotices.h"
 #include "QVAppKit/editors/pages/textpages/QVPageScrolling.h"
 
 #include "QVAppKit/editors/pages/QVPage.h"
@@ -135,4 +136,14 @@ QVPageWindowSettings QVPageController::windowSettings() const
     settings.pageGuidesVisible = pageView() ? pageView()->showPageGuides() : m_pageGuidesVisible;
     settings.fullScreen = isInFullScreenMode();
     return settings;
+}
+
+void QVSendDisplayModeChange(const QWidget& view, const QString& key, const qv::Value& value)
+{
+    for (const QWidget* holder = &view; holder; holder = holder->parentWidget()) {
+        if (auto* controller = dynamic_cast<QVPageController*>(qv::ViewController::controllerOfView(holder))) {
+            controller->displayModeChanged().send(key, value);
+            return;
+        }
+    }
 }

@@ -2,7 +2,8 @@
 
 #include "QVAppKit/editors/pages/QVPage.h"
 #include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
-#include "QVAppKit/editors/pages/textpages/QVDisplayModeNotices.h"
+#include "QVAppKit/views/workspace/QVDisplayModeNotices.h"
+#include "QVAppKit/editors/pages/textpages/QVPageController.h"
 
 #include "QVWP/layout/QVLayoutManager.h"
 #include "QVWP/layout/QVMasterPage.h"
@@ -75,7 +76,17 @@ void QVPageView::endHeaderFooterEditingForColourChange()
     if (!pageEditingHeaderFooter())
         return;
     endHeaderFooterEditing();
-    qv::NotificationCenter::defaultCenter().post(QVPageDidEndEditingHeaderFooterNotification);
+    headerFooterEditingDidChange(false);
+}
+
+void QVPageView::headerFooterEditingDidChange(bool began)
+{
+    for (const QWidget* holder = this; holder; holder = holder->parentWidget()) {
+        if (auto* controller = dynamic_cast<QVPageController*>(qv::ViewController::controllerOfView(holder))) {
+            controller->headerFooterEditingToggled().send(began);
+            return;
+        }
+    }
 }
 
 void QVPageView::applyAlternateTextAttributes(const qv::ValueDictionary& attributes)

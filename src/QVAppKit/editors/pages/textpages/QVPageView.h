@@ -132,6 +132,10 @@ public:
     qint64 printPageCount() const { return numberOfPages(); }
     QRectF rectForPage(qint64 page) const { return pageRectForPageNumber(page - 1); }
 
+    // A page of this view began or ended editing a header or footer: the controller whose view holds this
+    // one sends it on (`QVPageController::headerFooterEditingToggled`).
+    void headerFooterEditingDidChange(bool began);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -144,7 +148,7 @@ private:
     void centreProgressIndicator();
     void endProgressDisplay();
     QPoint scaledPosition(QPointF point) const;
-    // Ends editing as a change of the text colours does: with the end-editing notice.
+    // Ends editing as a change of the text colours does: with the end-editing news.
     void endHeaderFooterEditingForColourChange();
 
     qv::RefPtr<QVMasterPage> m_masterPage;

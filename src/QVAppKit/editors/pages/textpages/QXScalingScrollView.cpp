@@ -1,7 +1,7 @@
 #include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
 
 #include "QVAppKit/editors/pages/QVRulerView.h"
-#include "QVAppKit/editors/pages/textpages/QVDisplayModeNotices.h"
+#include "QVAppKit/views/workspace/QVDisplayModeNotices.h"
 #include "QVAppKit/editors/pages/textpages/QVPageView.h"
 
 #include "platform/foundation/Exception.h"
