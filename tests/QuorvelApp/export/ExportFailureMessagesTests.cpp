@@ -5,7 +5,7 @@
 #include "EditionExportTestSupport.h"
 #include "ExportTestSupport.h"
 
-#include "QuorvelApp/export/ExportErrors.h"
+#include "QuorvelApp/model/export/ExportErrors.h"
 #include "QuorvelApp/model/export/ProjectExport.h"
 #include "QuorvelApp/model/export/QXActionExport.h"
 #include "QuorvelApp/window/export/QXExportController.h"

@@ -4,7 +4,7 @@
 
 #include "../document/ProjectTestSupport.h"
 
-#include "QuorvelApp/export/ExportErrors.h"
+#include "QuorvelApp/model/export/ExportErrors.h"
 #include "QuorvelApp/model/export/ProjectExport.h"
 #include "QuorvelApp/window/export/QXExportController.h"
 

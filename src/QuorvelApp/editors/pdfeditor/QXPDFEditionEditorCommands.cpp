@@ -6,7 +6,7 @@
 #include "QuorvelApp/model/document/ProjectFolders.h"
 #include "QuorvelApp/model/document/ProjectTextObjects.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
-#include "QuorvelApp/export/ExportErrors.h"
+#include "QuorvelApp/model/export/ExportErrors.h"
 #include "QuorvelApp/model/items/ProjectItemEdits.h"
 #include "QuorvelApp/model/items/ProjectItemTypes.h"
 #include "QuorvelApp/model/pdfbook/QXPDFEditionController.h"

@@ -1,6 +1,6 @@
 #include "QuorvelApp/model/export/QXActionExport.h"
 
-#include "QuorvelApp/export/ExportErrors.h"
+#include "QuorvelApp/model/export/ExportErrors.h"
 
 #include "QVWP/actions/QVActionRegistry.h"
 

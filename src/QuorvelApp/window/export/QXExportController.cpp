@@ -1,7 +1,7 @@
 #include "QuorvelApp/window/export/QXExportController.h"
 
 #include "QuorvelApp/model/document/QuorvelDocument.h"
-#include "QuorvelApp/export/ExportErrors.h"
+#include "QuorvelApp/model/export/ExportErrors.h"
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/LocalizedString.h"

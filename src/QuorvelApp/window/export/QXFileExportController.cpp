@@ -1,7 +1,7 @@
 #include "QuorvelApp/window/export/QXFileExportController.h"
 
 #include "QuorvelApp/model/document/QuorvelDocument.h"
-#include "QuorvelApp/export/ExportErrors.h"
+#include "QuorvelApp/model/export/ExportErrors.h"
 #include "QuorvelApp/model/export/ProjectExport.h"
 #include "QuorvelApp/model/export/QXActionExport.h"
 #include "QuorvelApp/window/export/QXPDFFileExport.h"

@@ -1,4 +1,4 @@
-#include "QuorvelApp/export/ExportErrors.h"
+#include "QuorvelApp/model/export/ExportErrors.h"
 
 #include "platform/foundation/LocalizedString.h"
 
