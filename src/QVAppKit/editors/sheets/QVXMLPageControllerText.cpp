@@ -108,7 +108,6 @@ QList<qv::Range> QVXMLPageController::filteredSelection(qv::TextView& view, cons
 
 void QVXMLPageController::selectionDidChangeInView(qv::TextView& view)
 {
-    QVPageController::textViewDidChangeSelection(view);
     if (m_handlingSelectionChange)
         return;
     m_handlingSelectionChange = true;
