@@ -130,7 +130,16 @@ TEST_F(TwoProjectWindows, TypingSelectingFullScreenAndUndoInOneWindowRefreshNoth
     // Back in the first window's text.
     first.window()->activateWindow();
     firstView->setFocus();
-    QTest::qWait(50);
+    // The second window finishes laying out its own text first (its parts refresh for that, by themselves):
+    // its counts must rest before they are taken.
+    Refreshes settled = refreshesOf(second);
+    for (int wait = 0; wait < 40; ++wait) {
+        QTest::qWait(100);
+        const Refreshes now = refreshesOf(second);
+        if (now == settled && wait >= 2)
+            break;
+        settled = now;
+    }
     const Refreshes secondBefore = refreshesOf(second);
     const Refreshes firstBefore = refreshesOf(first);
 
