@@ -231,8 +231,9 @@ QString QVXMLReader::elementAttribute(const char* localName, const char* namespa
         || std::strcmp(namespaceURI, "http://www.w3.org/2000/xmlns/") == 0)
         return lookUp();
     for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
-        if (!attribute->ns || std::strcmp(reinterpret_cast<const char*>(attribute->name), localName) != 0
-            || std::strcmp(reinterpret_cast<const char*>(attribute->ns->href), namespaceURI) != 0)
+        // The local name first: namespace names share long beginnings.
+        if (!attribute->ns || !attribute->ns->href || std::strcmp(reinterpret_cast<const char*>(attribute->name), localName) != 0
+            || (attribute->ns->href != BAD_CAST namespaceURI && std::strcmp(reinterpret_cast<const char*>(attribute->ns->href), namespaceURI) != 0))
             continue;
         const xmlNode* text = attribute->children;
         if (text && !text->next && (text->type == XML_TEXT_NODE || text->type == XML_CDATA_SECTION_NODE))

@@ -13,6 +13,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/text/AttributeNames.h"
 
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -322,23 +323,15 @@ void QVOpenDocImporter2::processTextUTF8(QByteArrayView text)
 {
     // Most text nodes are ASCII without a line end: nothing folds, and their bytes are the characters,
     // widened straight into the text they are gathered in. The others are read as `processText` reads them.
-    unsigned high = 0, lineEnd = 0;
-    for (const char c : text) {
-        high |= unsigned(static_cast<unsigned char>(c)) & 0x80u;
-        lineEnd |= unsigned(c == '\n') | unsigned(c == '\r');
-    }
-    if (high | lineEnd) {
+    const QLatin1StringView bytes(text.data(), text.size());
+    if (!QtPrivate::isAscii(bytes) || std::memchr(text.data(), '\n', std::size_t(text.size())) || std::memchr(text.data(), '\r', std::size_t(text.size()))) {
         QVXMLImporter::processTextUTF8(text);
         return;
     }
     QString* pending = pendingTextOfTopState();
     if (!pending)
         return;
-    const qsizetype start = pending->size();
-    pending->resize(start + text.size());
-    char16_t* characters = reinterpret_cast<char16_t*>(pending->data()) + start;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        characters[i] = char16_t(static_cast<unsigned char>(text[i]));
+    pending->append(bytes);
     if (pending == &m_bodyText)
         m_pendingBodyLength += text.size();
 }
@@ -359,19 +352,31 @@ void QVOpenDocImporter2::noteBodyRun(qint64 length, const qv::ValueDictionary& a
     BodyFixing& fixing = m_bodyFixing;
     if (!fixing.needsNone || length <= 0)
         return;
+    // Runs take turns among few dictionaries (a paragraph's and its spans'): what matters of each is
+    // looked up once while it recurs.
+    const BodyFixing::RunFacts* facts = nullptr;
+    for (const BodyFixing::RunFacts& recent : fixing.recentRuns) {
+        if (recent.attributes.isSharedWith(attributes))
+            facts = &recent;
+    }
+    if (!facts) {
+        BodyFixing::RunFacts& added = fixing.recentRuns[std::exchange(fixing.nextRecentRun, (fixing.nextRecentRun + 1) % fixing.recentRuns.size())];
+        added = { attributes, attributes.value(qv::ParagraphStyleAttributeName), attributes.contains(qv::AttachmentAttributeName) };
+        facts = &added;
+    }
     // A run lies in one paragraph or ends paragraphs of its own style: only the paragraph open before it
     // can differ from it.
-    qv::Value style = attributes.value(qv::ParagraphStyleAttributeName);
+    const qv::Value& style = facts->paragraphStyle;
     if (fixing.paragraphOpen && !sameValue(style, fixing.paragraphStyle)) {
         fixing.needsNone = false;
         return;
     }
-    if (attributes.contains(qv::AttachmentAttributeName)) {
+    if (facts->hasAttachment) {
         const char16_t* characters = reinterpret_cast<const char16_t*>(m_bodyText.utf16());
         for (qint64 i = m_bodyText.size() - length; i < m_bodyText.size(); ++i)
             fixing.needsNone = fixing.needsNone && characters[i] == qv::AttachmentCharacter;
     }
-    fixing.paragraphStyle = std::move(style);
+    fixing.paragraphStyle = style;
     fixing.paragraphOpen = m_bodyText.back() != u'\n';
 }
 

@@ -254,6 +254,13 @@ private:
         bool needsNone { true };
         bool paragraphOpen { false };
         qv::Value paragraphStyle; // of the paragraph open at the end of the gathered text
+        struct RunFacts {
+            qv::ValueDictionary attributes;
+            qv::Value paragraphStyle;
+            bool hasAttachment { false };
+        };
+        std::array<RunFacts, 2> recentRuns;
+        std::size_t nextRecentRun { 0 };
     };
     BodyFixing m_bodyFixing;
     void noteBodyRun(qint64 length, const qv::ValueDictionary& attributes);
