@@ -365,9 +365,9 @@ void QVOpenDocImporter2::noteBodyRun(qint64 length, const qv::ValueDictionary& a
         facts = &added;
     }
     // A run lies in one paragraph or ends paragraphs of its own style: only the paragraph open before it
-    // can differ from it.
+    // can differ from it. Equal styles are the same to the fix-up (which compares them so).
     const qv::Value& style = facts->paragraphStyle;
-    if (fixing.paragraphOpen && !sameValue(style, fixing.paragraphStyle)) {
+    if (fixing.paragraphOpen && !(style == fixing.paragraphStyle)) {
         fixing.needsNone = false;
         return;
     }
@@ -376,7 +376,8 @@ void QVOpenDocImporter2::noteBodyRun(qint64 length, const qv::ValueDictionary& a
         for (qint64 i = m_bodyText.size() - length; i < m_bodyText.size(); ++i)
             fixing.needsNone = fixing.needsNone && characters[i] == qv::AttachmentCharacter;
     }
-    fixing.paragraphStyle = style;
+    if (!fixing.paragraphOpen)
+        fixing.paragraphStyle = style;
     fixing.paragraphOpen = m_bodyText.back() != u'\n';
 }
 

@@ -253,7 +253,7 @@ private:
     struct BodyFixing {
         bool needsNone { true };
         bool paragraphOpen { false };
-        qv::Value paragraphStyle; // of the paragraph open at the end of the gathered text
+        qv::Value paragraphStyle; // of the first run of the paragraph open at the end of the gathered text
         struct RunFacts {
             qv::ValueDictionary attributes;
             qv::Value paragraphStyle;
