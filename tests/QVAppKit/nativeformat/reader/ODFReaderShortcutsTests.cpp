@@ -4,6 +4,7 @@
 
 #include "ODFReaderTestSupport.h"
 
+#include "QVWP/storage/QVXMLStorage.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QXTextMarker.h"
 #include "platform/text/AttributeNames.h"
@@ -74,26 +75,38 @@ TEST(ODFReaderShortcuts, StyleNamesAreFoundInTheTextNamespaceOnlyAndAsTheDocumen
 }
 
 // A body whose paragraphs each hold one paragraph style goes into the storage as fixed; one where a span
-// brings another paragraph style is fixed by the storage as before: the first character's style wins.
+// brings another paragraph style is fixed by the storage as before: the first character's style wins,
+// in a plain XML storage (the platform's fix-up alone) as in a styled one.
 TEST(ODFReaderShortcuts, AParagraphTakesTheStyleOfItsFirstCharacterWhateverItsSpansBring)
 {
     const QString body = QStringLiteral(
-        "<text:p text:style-name=\"Body_20_Text\">plain <text:span text:style-name=\"Scene\">scene</text:span> end</text:p>"
-        "<text:p text:style-name=\"Scene\"><text:span text:style-name=\"Body_20_Text\">body</text:span> after</text:p>"
+        "<text:p text:style-name=\"Body_20_Text\">plain <text:span text:style-name=\"Centered\">centered</text:span> end</text:p>"
+        "<text:p text:style-name=\"Centered\"><text:span text:style-name=\"Body_20_Text\">body</text:span> after</text:p>"
         "<text:p text:style-name=\"Scene\">whole <text:span text:style-name=\"Emphasis\">emphasis</text:span></text:p>");
-    ODFRead read = readODF(odfDocument(body, odfTestStyles()));
-    ASSERT_TRUE(read.ok) << read.error.message().toStdString();
-    const QString text = read.text();
-    const QStringList paragraphs = text.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(paragraphs.size(), 3);
-    const char* expected[] = { "Body_20_Text", "Body_20_Text", "Scene" };
-    qint64 start = 0;
-    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
-        const qv::Value first = read.storage->attribute(qv::ParagraphStyleAttributeName, start);
-        for (qint64 i = start; i <= start + paragraphs[p].size(); ++i) {
-            EXPECT_EQ(styleNameAt(*read.storage, i), expected[p]) << "paragraph " << p << " at " << i;
-            EXPECT_TRUE(read.storage->attribute(qv::ParagraphStyleAttributeName, i) == first) << "paragraph " << p << " at " << i;
+    QString styles = odfTestStyles();
+    styles.insert(styles.indexOf(QStringLiteral("</office:styles>")),
+        QStringLiteral("<style:style style:name=\"Centered\" style:family=\"paragraph\" style:parent-style-name=\"Body_20_Text\">"
+                       "<style:paragraph-properties fo:text-align=\"center\" fo:margin-left=\"36pt\"/></style:style>"));
+    const QByteArray data = odfDocument(body, styles);
+    const qv::Ref<qv::TextStorage> storages[] = { QVStyledTextStorage::create(), QVXMLStorage::create() };
+    for (const qv::Ref<qv::TextStorage>& storage : storages) {
+        qv::Error error;
+        ASSERT_TRUE(OpenDocAdditions::initWithODF(*storage, data, { { NSBaseURLDocumentOption, odfTestBaseURL() } }, nullptr, &error))
+            << error.message().toStdString();
+        const QString text = storage->string();
+        const QStringList paragraphs = text.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(paragraphs.size(), 3);
+        const char* expected[] = { "Body_20_Text", "Body_20_Text", "Scene" };
+        qint64 start = 0;
+        for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+            const qv::Value first = storage->attribute(qv::ParagraphStyleAttributeName, start);
+            EXPECT_FALSE(first.isNull()) << storage->className().toStdString() << " paragraph " << p;
+            for (qint64 i = start; i <= start + paragraphs[p].size(); ++i) {
+                EXPECT_TRUE(storage->attribute(qv::ParagraphStyleAttributeName, i) == first) << storage->className().toStdString() << " paragraph " << p << " at " << i;
+                if (storage->className() == QLatin1String("QVStyledTextStorage"))
+                    EXPECT_EQ(styleNameAt(*storage, i), expected[p]) << "paragraph " << p << " at " << i;
+            }
+            start += paragraphs[p].size() + 1;
         }
-        start += paragraphs[p].size() + 1;
     }
 }
