@@ -101,6 +101,12 @@ auto QVXMLReader::guarded(Call call, decltype(call(nullptr)) failure)
     return result;
 }
 
+template<typename Call>
+auto QVXMLReader::unparsed(Call call, decltype(call(nullptr)) failure)
+{
+    return m_reader ? call(m_reader) : guarded(call, failure);
+}
+
 #define QV_READER_INT(method, function)                                     \
     int QVXMLReader::method()                                               \
     {                                                                       \
@@ -110,6 +116,16 @@ auto QVXMLReader::guarded(Call call, decltype(call(nullptr)) failure)
     bool QVXMLReader::method()                                                        \
     {                                                                                 \
         return narrowed(guarded([](xmlTextReaderPtr r) { return function(r); }, -1)); \
+    }
+#define QV_READER_UNPARSED_INT(method, function)                             \
+    int QVXMLReader::method()                                                \
+    {                                                                        \
+        return unparsed([](xmlTextReaderPtr r) { return function(r); }, -1); \
+    }
+#define QV_READER_UNPARSED_BOOL(method, function)                                      \
+    bool QVXMLReader::method()                                                         \
+    {                                                                                  \
+        return narrowed(unparsed([](xmlTextReaderPtr r) { return function(r); }, -1)); \
     }
 #define QV_READER_CONST_STRING(method, function)                                                \
     QString QVXMLReader::method()                                                               \
@@ -124,8 +140,8 @@ QV_READER_INT(depth, xmlTextReaderDepth)
 QV_READER_BOOL(hasAttributes, xmlTextReaderHasAttributes)
 QV_READER_BOOL(hasValue, xmlTextReaderHasValue)
 QV_READER_BOOL(isDefault, xmlTextReaderIsDefault)
-QV_READER_BOOL(isEmptyElement, xmlTextReaderIsEmptyElement)
-QV_READER_INT(nodeType, xmlTextReaderNodeType)
+QV_READER_UNPARSED_BOOL(isEmptyElement, xmlTextReaderIsEmptyElement)
+QV_READER_UNPARSED_INT(nodeType, xmlTextReaderNodeType)
 QV_READER_INT(quoteChar, xmlTextReaderQuoteChar)
 QV_READER_INT(readState, xmlTextReaderReadState)
 QV_READER_BOOL(isNamespaceDecl, xmlTextReaderIsNamespaceDecl)
@@ -147,6 +163,8 @@ QV_READER_CONST_STRING(xmlVersion, xmlTextReaderConstXmlVersion)
 
 #undef QV_READER_INT
 #undef QV_READER_BOOL
+#undef QV_READER_UNPARSED_INT
+#undef QV_READER_UNPARSED_BOOL
 #undef QV_READER_CONST_STRING
 
 namespace {
@@ -183,6 +201,46 @@ QString QVXMLReader::namespaceURI()
     if (m_namespaceNames.size() < 64)
         m_namespaceNames.emplace_back(QByteArray(text), converted);
     return converted;
+}
+
+const char* QVXMLReader::localNameUTF8()
+{
+    return reinterpret_cast<const char*>(unparsed([](xmlTextReaderPtr r) { return xmlTextReaderConstLocalName(r); }, nullptr));
+}
+
+const char* QVXMLReader::namespaceURIUTF8()
+{
+    return reinterpret_cast<const char*>(unparsed([](xmlTextReaderPtr r) { return currentNamespaceName(r); }, nullptr));
+}
+
+QByteArrayView QVXMLReader::valueUTF8()
+{
+    const xmlChar* value = unparsed([](xmlTextReaderPtr r) { return xmlTextReaderConstValue(r); }, nullptr);
+    return value ? QByteArrayView(reinterpret_cast<const char*>(value)) : QByteArrayView();
+}
+
+QString QVXMLReader::elementAttribute(const char* localName, const char* namespaceURI)
+{
+    const auto lookUp = [&] {
+        return guarded([&](xmlTextReaderPtr r) { return QVXMLAdoptString(xmlTextReaderGetAttributeNs(r, BAD_CAST localName, BAD_CAST namespaceURI)); }, QString());
+    };
+    // On an element of a document without a document type, libxml2's look-up finds one of the element's
+    // own attributes or none; the value of an attribute held as one piece of text is that text.
+    const xmlNode* node = m_reader ? xmlTextReaderCurrentNode(m_reader) : nullptr;
+    if (!node || node->type != XML_ELEMENT_NODE || !node->doc || node->doc->intSubset || !localName || !namespaceURI
+        || std::strcmp(namespaceURI, "http://www.w3.org/2000/xmlns/") == 0)
+        return lookUp();
+    for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
+        // The local name first: namespace names share long beginnings.
+        if (!attribute->ns || !attribute->ns->href || std::strcmp(reinterpret_cast<const char*>(attribute->name), localName) != 0
+            || (attribute->ns->href != BAD_CAST namespaceURI && std::strcmp(reinterpret_cast<const char*>(attribute->ns->href), namespaceURI) != 0))
+            continue;
+        const xmlNode* text = attribute->children;
+        if (text && !text->next && (text->type == XML_TEXT_NODE || text->type == XML_CDATA_SECTION_NODE))
+            return QVXMLString(text->content);
+        return lookUp();
+    }
+    return QString();
 }
 
 signed char QVXMLReader::standalone()

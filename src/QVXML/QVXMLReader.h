@@ -11,6 +11,7 @@
 #include "platform/foundation/Object.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QUrl>
 
@@ -65,9 +66,23 @@ public:
     // libxml2's answer narrowed to one byte: -1 without declaration, 0 or 1.
     signed char standalone();
 
+    // The same answers about the current node as libxml2 holds them (UTF-8, valid until the next read),
+    // for readers that ask them of every node: nothing is converted. Null (or empty) before a read.
+    const char* localNameUTF8();
+    const char* namespaceURIUTF8();
+    QByteArrayView valueUTF8();
+    // The value of the current element's attribute of that local name in that namespace (UTF-8 names),
+    // as `getAttribute(localName, namespaceURI)` answers it: read from the element's own attributes
+    // without copying them, and through libxml2's look-up where a document type could add one.
+    QString elementAttribute(const char* localName, const char* namespaceURI);
+
 private:
     template<typename Call>
     auto guarded(Call call, decltype(call(nullptr)) failure);
+    // For calls that read no further into the document (and so meet no malformed input): no guard once
+    // the reader is made.
+    template<typename Call>
+    auto unparsed(Call call, decltype(call(nullptr)) failure);
 
     xmlTextReaderPtr m_reader { nullptr };
     // The namespace names met so far, as UTF-8 and converted.

@@ -13,6 +13,8 @@ inline const QString ODStylePrefix = QStringLiteral("style");
 inline const QString ODStyleNamespace = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:style:1.0");
 inline const QString ODTextPrefix = QStringLiteral("text");
 inline const QString ODTextNamespace = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+// The same as libxml2 holds it, for the reader's look-ups of every element.
+inline constexpr char ODTextNamespaceUTF8[] = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 inline const QString ODTablePrefix = QStringLiteral("table");
 inline const QString ODTableNamespace = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
 inline const QString ODDrawPrefix = QStringLiteral("draw");

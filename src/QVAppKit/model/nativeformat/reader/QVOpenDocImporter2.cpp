@@ -5,11 +5,15 @@
 
 #include "QVAppKit/model/nativeformat/ODFNamespaces.h"
 #include "QVAppKit/model/nativeformat/reader/QVOpenDocImporter2Hash.h"
+#include "QVXML/QVXMLBinding.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
+#include "QVWP/storage/QVXMLStorage.h"
 #include "QVWP/text/QVAttributeNames.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/text/AttributeNames.h"
 
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -112,36 +116,49 @@ std::span<const QVXMLImporterInfo> QVOpenDocImporter2ExtraTextRecords()
 
 const QVXMLImporterInfo* QVOpenDocImporter2::infoForLocalName(const QString& localName, const QString& namespaceURI)
 {
-    m_nextElementIsSpan = localName == QLatin1String("span");
     // Every name the reader knows is ASCII and at most QVOpenDocImporter2MaxNameLength long: any other
     // misses, so the name is narrowed on the stack instead of being encoded anew for each element.
     char name[QVOpenDocImporter2MaxNameLength];
     const qsizetype length = localName.size();
-    if (length < 1 || length > qsizetype(sizeof name))
-        return nullptr;
-    for (qsizetype i = 0; i < length; ++i) {
+    bool known = length >= 1 && length <= qsizetype(sizeof name);
+    for (qsizetype i = 0; known && i < length; ++i) {
         const char16_t c = localName[i].unicode();
-        if (c > 0x7F)
-            return nullptr;
+        known = c <= 0x7F;
         name[i] = char(c);
     }
-    const std::string_view key(name, std::size_t(length));
-    const bool inText = namespaceURI == ODTextNamespace;
+    return infoForName(known ? std::string_view(name, std::size_t(length)) : std::string_view(), namespaceURI == ODTextNamespace);
+}
+
+const QVXMLImporterInfo* QVOpenDocImporter2::infoForCurrentElement()
+{
+    QVXMLReader& reader = currentReader();
+    const char* name = reader.localNameUTF8();
+    const char* namespaceURI = reader.namespaceURIUTF8();
+    return infoForName(name ? std::string_view(name) : std::string_view(), namespaceURI && std::string_view(namespaceURI) == ODTextNamespaceUTF8);
+}
+
+const QVXMLImporterInfo* QVOpenDocImporter2::infoForName(std::string_view name, bool inText)
+{
+    // An empty name stands for one no record has (none, or not ASCII).
+    m_nextElementIsSpan = name == "span";
+    if (name.empty())
+        return nullptr;
     if (inText) {
         for (const QVXMLImporterInfo& info : ExtraTextElements) {
-            if (key == info.name)
+            if (name == info.name)
                 return &info;
         }
     }
     // The text field shares its local name with meta:user-defined.
-    if (constexpr std::string_view textField = "text-user-defined"; inText && key == "user-defined")
+    if (constexpr std::string_view textField = "text-user-defined"; inText && name == "user-defined")
         return QVOpenDocImporter2Hash_Find(textField.data(), std::uint32_t(textField.size()));
-    return QVOpenDocImporter2Hash_Find(name, std::uint32_t(length));
+    return QVOpenDocImporter2Hash_Find(name.data(), std::uint32_t(name.size()));
 }
 
 QString QVOpenDocImporter2::attribute(const QString& localName, const QString& namespaceURI)
 {
-    return currentReader().getAttribute(localName, namespaceURI);
+    const QVXMLUTF8 name(localName), space(namespaceURI);
+    return currentReader().elementAttribute(name.chars(), space.chars());
 }
 
 QVXMLImporterState* QVOpenDocImporter2::enclosingState() const
@@ -278,23 +295,45 @@ QChar QVOpenDocImporter2::lastCharacterRead() const
     return storage->length() == 0 ? QChar(u'\n') : storage->string().back();
 }
 
-void QVOpenDocImporter2::appendText(const QString& string)
+QString* QVOpenDocImporter2::pendingTextOfTopState()
 {
     QVXMLImporterState& state = topState();
     if (!state.textStorage())
-        return;
+        return nullptr;
     if (m_pendingStorage.get() != state.textStorage().get() || !sameAttributes(m_pendingAttributes, state.attributes())) {
         flushText();
         m_pendingStorage = state.textStorage();
         m_pendingAttributes = state.attributes();
     }
     // The body's characters go straight into its gathered text: its run is closed when they stop.
-    if (gathersBodyText(*m_pendingStorage)) {
-        m_bodyText += string;
+    return gathersBodyText(*m_pendingStorage) ? &m_bodyText : &m_pendingText;
+}
+
+void QVOpenDocImporter2::appendText(const QString& string)
+{
+    QString* pending = pendingTextOfTopState();
+    if (!pending)
+        return;
+    *pending += string;
+    if (pending == &m_bodyText)
         m_pendingBodyLength += string.size();
-    } else {
-        m_pendingText += string;
+}
+
+void QVOpenDocImporter2::processTextUTF8(QByteArrayView text)
+{
+    // Most text nodes are ASCII without a line end: nothing folds, and their bytes are the characters,
+    // widened straight into the text they are gathered in. The others are read as `processText` reads them.
+    const QLatin1StringView bytes(text.data(), text.size());
+    if (!QtPrivate::isAscii(bytes) || std::memchr(text.data(), '\n', std::size_t(text.size())) || std::memchr(text.data(), '\r', std::size_t(text.size()))) {
+        QVXMLImporter::processTextUTF8(text);
+        return;
     }
+    QString* pending = pendingTextOfTopState();
+    if (!pending)
+        return;
+    pending->append(bytes);
+    if (pending == &m_bodyText)
+        m_pendingBodyLength += text.size();
 }
 
 void QVOpenDocImporter2::flushText()
@@ -308,8 +347,43 @@ void QVOpenDocImporter2::flushText()
         storage->appendString(text, attributes);
 }
 
+void QVOpenDocImporter2::noteBodyRun(qint64 length, const qv::ValueDictionary& attributes)
+{
+    BodyFixing& fixing = m_bodyFixing;
+    if (!fixing.needsNone || length <= 0)
+        return;
+    // Runs take turns among few dictionaries (a paragraph's and its spans'): what matters of each is
+    // looked up once while it recurs.
+    const BodyFixing::RunFacts* facts = nullptr;
+    for (const BodyFixing::RunFacts& recent : fixing.recentRuns) {
+        if (recent.attributes.isSharedWith(attributes))
+            facts = &recent;
+    }
+    if (!facts) {
+        BodyFixing::RunFacts& added = fixing.recentRuns[std::exchange(fixing.nextRecentRun, (fixing.nextRecentRun + 1) % fixing.recentRuns.size())];
+        added = { attributes, attributes.value(qv::ParagraphStyleAttributeName), attributes.contains(qv::AttachmentAttributeName) };
+        facts = &added;
+    }
+    // A run lies in one paragraph or ends paragraphs of its own style: only the paragraph open before it
+    // can differ from it. Equal styles are the same to the fix-up (which compares them so).
+    const qv::Value& style = facts->paragraphStyle;
+    if (fixing.paragraphOpen && !(style == fixing.paragraphStyle)) {
+        fixing.needsNone = false;
+        return;
+    }
+    if (facts->hasAttachment) {
+        const char16_t* characters = reinterpret_cast<const char16_t*>(m_bodyText.utf16());
+        for (qint64 i = m_bodyText.size() - length; i < m_bodyText.size(); ++i)
+            fixing.needsNone = fixing.needsNone && characters[i] == qv::AttachmentCharacter;
+    }
+    if (!fixing.paragraphOpen)
+        fixing.paragraphStyle = style;
+    fixing.paragraphOpen = m_bodyText.back() != u'\n';
+}
+
 void QVOpenDocImporter2::addBodyRun(qint64 length, qv::ValueDictionary attributes)
 {
+    noteBodyRun(length, attributes);
     // The body's runs are gathered in the order they are read; a run like the one before it joins it.
     if (!m_bodyRuns.empty() && sameAttributes(m_bodyRuns.back().attributes, attributes))
         m_bodyRuns.back().length += length;
@@ -325,7 +399,13 @@ void QVOpenDocImporter2::commitBodyText()
     const qv::RefPtr<qv::TextStorage>& storage = textStorage();
     const QString text = std::exchange(m_bodyText, QString());
     std::vector<qv::RunArray::Run> runs = std::exchange(m_bodyRuns, {});
-    if (storage)
+    const bool needsNoFixing = std::exchange(m_bodyFixing, {}).needsNone;
+    if (!storage)
+        return;
+    // The whole body in one edit, made as the fix-ups would leave it: the storage can skip them.
+    if (auto* xmlStorage = dynamic_cast<QVXMLStorage*>(storage.get()); xmlStorage && needsNoFixing && storage->length() == 0)
+        xmlStorage->replaceAllWithFixedRuns(text, std::move(runs));
+    else
         storage->replaceCharactersWithRuns(qv::Range(storage->length(), 0), text, std::move(runs));
 }
 
@@ -341,7 +421,7 @@ void QVOpenDocImporter2::startElement()
     flushText();
     QVXMLImporter::startElement();
     setPreserveSignificantWhiteSpace(m_nextElementIsSpan);
-    const QString styleName = attribute(QStringLiteral("style-name"), ODTextNamespace);
+    const QString styleName = currentReader().elementAttribute("style-name", ODTextNamespaceUTF8);
     if (styleName.isNull())
         return;
     qv::RefPtr<QVStyle> style = styleNamed(styleName);

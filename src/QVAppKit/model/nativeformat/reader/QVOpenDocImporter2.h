@@ -34,6 +34,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // The meta-data key of the generator string.
@@ -73,12 +74,16 @@ public:
     void setAutomaticStyles(qv::RefPtr<QVStylesheet> styles) { m_automaticStyles = std::move(styles); }
 
     const QVXMLImporterInfo* infoForLocalName(const QString& localName, const QString& namespaceURI) override;
+    // The same record, read from the names libxml2 holds for the element (nothing converted).
+    const QVXMLImporterInfo* infoForCurrentElement() override;
 
     // Pushes the element's state, sets the significant-whitespace flag for text:span only and applies
     // the style named by text:style-name to the state.
     void startElement() override;
     // The file's own characters, their line ends folded into spaces, then gathered as `appendText` does.
     void processText(const QString& string) override;
+    // The same, taking ASCII without line ends (what most text nodes hold) as it stands.
+    void processTextUTF8(QByteArrayView text) override;
     // Characters are gathered while they go to the same storage with the same attributes (the same
     // values, objects by identity) and appended in one piece when that changes, when an element
     // starts, and before anything looks at a storage. The body's characters go straight into one
@@ -108,6 +113,12 @@ public:
 
 private:
     void registerHandlers();
+    // The record of an element by its local name (empty when not ASCII) and whether its namespace is
+    // the text namespace; notes whether it is a span.
+    const QVXMLImporterInfo* infoForName(std::string_view name, bool inText);
+    // Where the characters of the top state go now: the body's gathered text or the pending piece
+    // (closing the pending piece first when the storage or attributes changed); null when dropped.
+    QString* pendingTextOfTopState();
     void registerHeadHandlers();
     void registerBodyHandlers();
     // text:s: its text:c spaces (one when absent or not a positive number).
@@ -235,6 +246,24 @@ private:
     // The body text gathered and not yet in the body storage, and its runs.
     QString m_bodyText;
     std::vector<qv::RunArray::Run> m_bodyRuns;
+    // Whether the gathered body is as the storage's fix-ups would leave it: every paragraph in the
+    // paragraph style of its first character throughout, the attachment attribute on U+FFFC only.
+    // Followed run by run (`noteBodyRun`) over the paragraphs the reader ends; a separator among the
+    // file's characters only splits one of them, whose parts then hold one style each too.
+    struct BodyFixing {
+        bool needsNone { true };
+        bool paragraphOpen { false };
+        qv::Value paragraphStyle; // of the first run of the paragraph open at the end of the gathered text
+        struct RunFacts {
+            qv::ValueDictionary attributes;
+            qv::Value paragraphStyle;
+            bool hasAttachment { false };
+        };
+        std::array<RunFacts, 2> recentRuns;
+        std::size_t nextRecentRun { 0 };
+    };
+    BodyFixing m_bodyFixing;
+    void noteBodyRun(qint64 length, const qv::ValueDictionary& attributes);
     // The last application of each style in the body: the same style over the same attributes gives
     // the same result, so runs of paragraphs and spans in one style apply it once.
     struct StyleApplication {

@@ -101,6 +101,7 @@ void QVOpenDocImporter2::startText()
     forgetStyleNames();
     m_applications.clear();
     m_entryApplication = {};
+    m_bodyFixing = {};
 }
 
 void QVOpenDocImporter2::endText()

@@ -86,7 +86,7 @@ void QVXMLImporter::step()
                 return;
             break;
         case Text:
-            processText(reader.value());
+            processTextUTF8(reader.valueUTF8());
             break;
         case SignificantWhitespace:
             if (m_preserveSignificantWhiteSpace)
@@ -163,18 +163,18 @@ void QVXMLImporter::skipElement()
 void QVXMLImporter::element()
 {
     match(ElementStart);
-    QVXMLReader& reader = currentReader();
-    const QVXMLImporterInfo* info = infoForLocalName(reader.localName(), reader.namespaceURI());
+    const QVXMLImporterInfo* info = infoForCurrentElement();
     if (info && !info->startHandler && !info->endHandler) {
         skipElement();
         return;
     }
+    const RecordHandlers handlers = info ? handlersOf(*info) : RecordHandlers();
     startElement();
     if (info && info->startHandler)
-        callHandler(info->startHandler);
+        callHandler(handlers.start, info->startHandler);
     step();
     if (info && info->endHandler)
-        callHandler(info->endHandler);
+        callHandler(handlers.end, info->endHandler);
     endElement();
 }
 
@@ -189,6 +189,15 @@ void QVXMLImporter::startElement()
         m_stack.append(state);
         return;
     }
+    // The state of an ended element that nobody else holds is taken again: copying into it costs less
+    // than making a new one for every element.
+    if (!m_spareStates.empty() && m_spareStates.back()->refCount() == 1) {
+        qv::Ref<QVXMLImporterState> state = std::move(m_spareStates.back());
+        m_spareStates.pop_back();
+        *state = *m_stack.last();
+        m_stack.append(std::move(state));
+        return;
+    }
     m_stack.append(m_stack.last()->copy());
 }
 
@@ -197,7 +206,9 @@ void QVXMLImporter::endElement()
     m_preserveSignificantWhiteSpace = false;
     if (m_stack.isEmpty())
         qv::raiseInternalInconsistency(QStringLiteral("Unbalanced elements"));
-    m_stack.removeLast();
+    qv::Ref<QVXMLImporterState> state = m_stack.takeLast();
+    if (m_spareStates.size() < SpareStates)
+        m_spareStates.push_back(std::move(state));
 }
 
 QVXMLImporterState& QVXMLImporter::topState() const
@@ -215,6 +226,11 @@ void QVXMLImporter::processText(const QString& string)
     state.textStorage()->appendString(string, state.attributes());
 }
 
+void QVXMLImporter::processTextUTF8(QByteArrayView text)
+{
+    processText(QString::fromUtf8(text));
+}
+
 void QVXMLImporter::processSpecialStart(const QVXMLImporterInfo&)
 {
     QV_SUBCLASS_RESPONSIBILITY();
@@ -230,9 +246,16 @@ const QVXMLImporterInfo* QVXMLImporter::infoForLocalName(const QString&, const Q
     QV_SUBCLASS_RESPONSIBILITY();
 }
 
+const QVXMLImporterInfo* QVXMLImporter::infoForCurrentElement()
+{
+    QVXMLReader& reader = currentReader();
+    return infoForLocalName(reader.localName(), reader.namespaceURI());
+}
+
 void QVXMLImporter::registerHandler(const char* name, Handler handler)
 {
     m_handlers.insert_or_assign(std::string_view(name), std::move(handler));
+    m_recordHandlers.clear();
 }
 
 QStringList QVXMLImporter::handlerNames() const
@@ -248,10 +271,26 @@ bool QVXMLImporter::hasHandler(const char* name) const
     return m_handlers.contains(std::string_view(name));
 }
 
-void QVXMLImporter::callHandler(const char* name)
+QVXMLImporter::Handler* QVXMLImporter::findHandler(const char* name)
 {
+    if (!name)
+        return nullptr;
     const auto found = m_handlers.find(std::string_view(name));
-    if (found == m_handlers.end())
+    return found == m_handlers.end() ? nullptr : &found->second;
+}
+
+const QVXMLImporter::RecordHandlers& QVXMLImporter::handlersOf(const QVXMLImporterInfo& info)
+{
+    // Records are static: their handlers are looked up by name once, then by the record's address.
+    const auto [entry, added] = m_recordHandlers.try_emplace(&info);
+    if (added)
+        entry->second = { findHandler(info.startHandler), findHandler(info.endHandler) };
+    return entry->second;
+}
+
+void QVXMLImporter::callHandler(Handler* handler, const char* name)
+{
+    if (!handler)
         qv::raiseInternalInconsistency(QStringLiteral("No handler named %1").arg(QString::fromUtf8(name)));
-    found->second();
+    (*handler)();
 }

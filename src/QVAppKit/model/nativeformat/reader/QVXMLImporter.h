@@ -24,6 +24,7 @@
 #include "platform/foundation/Object.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,7 @@
 #include <functional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class QVXMLDocument;
 
@@ -88,12 +90,16 @@ public:
     virtual void endElement();
     // Appends the string with the top state's attributes to the top state's storage, if it has one.
     virtual void processText(const QString& string);
+    // A text node's characters as the reader holds them (UTF-8): here `processText` of them converted.
+    virtual void processTextUTF8(QByteArrayView text);
 
     // Hooks for elements that need more than a handler; the base never calls them.
     virtual void processSpecialStart(const QVXMLImporterInfo& info);
     virtual void processSpecialEnd(const QVXMLImporterInfo& info);
     // The record of an element, or null for an element the subclass does not know.
     virtual const QVXMLImporterInfo* infoForLocalName(const QString& localName, const QString& namespaceURI);
+    // The record of the element at the current token: here `infoForLocalName` of its names.
+    virtual const QVXMLImporterInfo* infoForCurrentElement();
 
     // The state of the innermost open element; raises when no element is open.
     QVXMLImporterState& topState() const;
@@ -131,9 +137,20 @@ protected:
     QVXMLReader& currentReader() const;
 
 private:
-    void callHandler(const char* name);
+    // The handlers of a record, found once per record: null where none is registered by that name.
+    struct RecordHandlers {
+        Handler* start { nullptr };
+        Handler* end { nullptr };
+    };
+    const RecordHandlers& handlersOf(const QVXMLImporterInfo& info);
+    Handler* findHandler(const char* name);
+    // Raises "No handler named <name>" when `handler` is null.
+    static void callHandler(Handler* handler, const char* name);
 
     QList<qv::Ref<QVXMLImporterState>> m_stack;
+    // States of ended elements, kept for the next elements (a few: elements nest shallowly).
+    static constexpr std::size_t SpareStates = 8;
+    std::vector<qv::Ref<QVXMLImporterState>> m_spareStates;
     qv::Ref<QVFontTable> m_fontTable;
     int m_tokenType { EndOfInput };
     bool m_preserveSignificantWhiteSpace { false };
@@ -145,4 +162,5 @@ private:
     qv::RefPtr<QVXMLDocument> m_xmlDocument;
     qv::RefPtr<QVXMLReader> m_reader;
     std::unordered_map<std::string_view, Handler> m_handlers;
+    std::unordered_map<const QVXMLImporterInfo*, RecordHandlers> m_recordHandlers;
 };
