@@ -56,9 +56,8 @@ QXTextMarker* markerAt(const qv::TextStorage& text, qint64 index, qv::Range* run
 
 } // namespace
 
-QXCommentsFeature::QXCommentsFeature(QXTextController& controller)
-    : QVEditorFeature(controller)
-    , m_text(controller)
+QXCommentsFeature::QXCommentsFeature(QXTextEditorContext& editor)
+    : m_text(editor)
 {
 }
 
@@ -114,9 +113,9 @@ void QXCommentsFeature::toggleBookmarks()
 void QXCommentsFeature::undoableToggleCommentVisibility()
 {
     qv::UndoManager& undo = m_text.undoManager();
-    undo.registerUndo(&m_text, [self = qv::WeakPtr<QXTextController>(&m_text)] {
-        if (QXTextController* controller = self.get())
-            controller->comments().undoableToggleCommentVisibility();
+    undo.registerUndo(&m_text.viewController(), [this, alive = m_text.weakEditor()] {
+        if (alive)
+            undoableToggleCommentVisibility();
     });
     undo.setActionName(qv::localizedString(QStringLiteral("Change Comment Visibility")));
     const bool hidden = !textObject()->commentsHidden();
@@ -127,9 +126,9 @@ void QXCommentsFeature::undoableToggleCommentVisibility()
 void QXCommentsFeature::undoableToggleBookmarkVisibility()
 {
     qv::UndoManager& undo = m_text.undoManager();
-    undo.registerUndo(&m_text, [self = qv::WeakPtr<QXTextController>(&m_text)] {
-        if (QXTextController* controller = self.get())
-            controller->comments().undoableToggleBookmarkVisibility();
+    undo.registerUndo(&m_text.viewController(), [this, alive = m_text.weakEditor()] {
+        if (alive)
+            undoableToggleBookmarkVisibility();
     });
     undo.setActionName(qv::localizedString(QStringLiteral("Change Bookmarks Visibility")));
     const bool hidden = !textObject()->bookmarksHidden();
@@ -420,7 +419,7 @@ void QXCommentsFeature::showPopoverForMarker(const qv::Value& value, qv::Range r
     qv::RefPtr<RDFResource> resource = commentResource(*marker);
 
     auto controller = qv::make<QXCommentController>();
-    controller->setDelegate(&m_text, this);
+    controller->setDelegate(&m_text.viewController(), this);
     controller->setRepresentedObject(value);
     controller->setResource(resource);
 

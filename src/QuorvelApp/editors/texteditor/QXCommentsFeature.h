@@ -6,7 +6,7 @@
 // The text editor's menu commands and clicks come here. Main thread only.
 
 #include "QVAppKit/editors/editor/commentpopover/QXCommentController.h"
-#include "QVAppKit/editors/editor/styled/QVEditorFeature.h"
+#include "QVAppKit/editors/pages/textpages/QVPageFeature.h"
 #include "QVAppKit/window/inspectors/QXCommentInspector.h"
 
 #include "platform/foundation/Object.h"
@@ -16,13 +16,13 @@
 
 class QXPopover;
 class QXStyledTextObject;
-class QXTextController;
+class QXTextEditorContext;
 class QXTextMarker;
 class RDFResource;
 
-class QXCommentsFeature final : public QVEditorFeature, public QXCommentControllerDelegate, public QXCommentInspectorDelegate {
+class QXCommentsFeature final : public QVClickHandling, public QXCommentControllerDelegate, public QXCommentInspectorDelegate {
 public:
-    explicit QXCommentsFeature(QXTextController& controller);
+    explicit QXCommentsFeature(QXTextEditorContext& editor);
     ~QXCommentsFeature() override;
 
     // Adds a comment over the selection (or an icon at the insertion point) and opens it; a selection
@@ -71,6 +71,6 @@ private:
     void stepToComment(bool forwards);
     void textViewClickedOnMarker(qv::TextView& view, qint64 characterIndex);
 
-    QXTextController& m_text;
+    QXTextEditorContext& m_text;
     std::unique_ptr<QXPopover> m_commentPopover;
 };

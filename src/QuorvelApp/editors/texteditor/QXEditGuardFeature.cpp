@@ -47,8 +47,7 @@ Warning cannotReplaceWarning()
 } // namespace
 
 QXEditGuardFeature::QXEditGuardFeature(QXTextController& controller)
-    : QVEditorFeature(controller)
-    , m_text(controller)
+    : m_text(controller)
 {
 }
 

@@ -2,15 +2,20 @@
 
 // Which edits a project text allows: none in a read-only project; one that would destroy outline entries
 // whose items carry the user's own data only after a warning, and then from a recorded command. Every
-// change of the editor's own text first tells the text object which markers it reaches. Main thread only.
+// change of the editor's own text first tells the text object which markers it reaches.
+//
+// Unlike the other features it holds its controller rather than the editor context: it keeps the
+// controller's pending text command while its warning is up (QXTextController::conditionallyReleaseTextCommand
+// asks it), and once the warning is answered it offers the change again as the controller's own edit
+// (QVPageController::InternalUpdate) and releases the command past that override. Main thread only.
 
-#include "QVAppKit/editors/editor/styled/QVEditorFeature.h"
+#include "QVAppKit/editors/pages/textpages/QVPageFeature.h"
 
 #include <functional>
 
 class QXTextController;
 
-class QXEditGuardFeature final : public QVEditorFeature {
+class QXEditGuardFeature final : public QVEditChecking {
 public:
     explicit QXEditGuardFeature(QXTextController& controller);
 

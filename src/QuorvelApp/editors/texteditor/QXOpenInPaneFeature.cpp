@@ -15,9 +15,8 @@
 
 #include <QTimer>
 
-QXOpenInPaneFeature::QXOpenInPaneFeature(QXTextController& controller)
-    : QVEditorFeature(controller)
-    , m_text(controller)
+QXOpenInPaneFeature::QXOpenInPaneFeature(QXTextEditorContext& editor)
+    : m_text(editor)
 {
 }
 
@@ -35,9 +34,8 @@ bool QXOpenInPaneFeature::clickedOnCell(qv::TextView& view, qint64 characterInde
     if (!item)
         return false;
     // After the click: the pane replaces this editor's views, the one being clicked among them.
-    QTimer::singleShot(0, [self = qv::WeakPtr<QXTextController>(&m_text), item] {
-        QXTextController* controller = self.get();
-        if (QXHistoryViewController* pane = controller ? controller->delegate() : nullptr)
+    QTimer::singleShot(0, [&editor = m_text, alive = m_text.weakEditor(), item] {
+        if (QXHistoryViewController* pane = alive ? editor.delegate() : nullptr)
             pane->navigateResource(*item);
     });
     return true;

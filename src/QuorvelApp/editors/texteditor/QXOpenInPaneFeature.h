@@ -3,13 +3,13 @@
 // Clicks in a project text that take its editor pane elsewhere: a link goes to its address (a project
 // item or a web page, as the pane decides), a double click on a picture to its image item.
 
-#include "QVAppKit/editors/editor/styled/QVEditorFeature.h"
+#include "QVAppKit/editors/pages/textpages/QVPageFeature.h"
 
-class QXTextController;
+class QXTextEditorContext;
 
-class QXOpenInPaneFeature final : public QVEditorFeature {
+class QXOpenInPaneFeature final : public QVClickHandling {
 public:
-    explicit QXOpenInPaneFeature(QXTextController& controller);
+    explicit QXOpenInPaneFeature(QXTextEditorContext& editor);
 
     // A double click on a picture of the editor's own text that names a project image item; others are
     // left to the view (select, drag).
@@ -18,5 +18,5 @@ public:
     bool clickedOnLink(QXRolloverTextView& view, const qv::Value& link, qint64 characterIndex) override;
 
 private:
-    QXTextController& m_text;
+    QXTextEditorContext& m_text;
 };

@@ -28,9 +28,8 @@ QString plainTitle(const QAction& action)
 
 } // namespace
 
-QXTextContextMenuFeature::QXTextContextMenuFeature(QXTextController& controller)
-    : QVEditorFeature(controller)
-    , m_text(controller)
+QXTextContextMenuFeature::QXTextContextMenuFeature(QXTextEditorContext& editor)
+    : m_text(editor)
 {
 }
 
@@ -53,9 +52,10 @@ void QXTextContextMenuFeature::addContextMenuItems(qv::TextView& view, QMenu& me
 qv::MenuItem* QXTextContextMenuFeature::item(QMenu& menu, const QString& title, const QString& action, const qv::Value& represented)
 {
     auto* entry = new qv::MenuItem(title, action, {}, &menu);
-    entry->setTarget(&m_text);
+    qv::ViewController& editor = m_text.viewController();
+    entry->setTarget(&editor);
     entry->setRepresentedObject(represented);
-    entry->setEnabled(m_text.validateMenuItem(*entry));
+    entry->setEnabled(editor.validateMenuItem(*entry));
     return entry;
 }
 

@@ -4,18 +4,18 @@
 // the mouse (at the "Spelling" item, or at the top), and "Set Image Size..." at the top over an image.
 // Each item is targeted at the text editor and validated by it.
 
-#include "QVAppKit/editors/editor/styled/QVEditorFeature.h"
+#include "QVAppKit/editors/pages/textpages/QVPageFeature.h"
 
 class QVOutline;
-class QXTextController;
+class QXTextEditorContext;
 
 namespace qv {
 class MenuItem;
 }
 
-class QXTextContextMenuFeature final : public QVEditorFeature {
+class QXTextContextMenuFeature final : public QVMenuHandling {
 public:
-    explicit QXTextContextMenuFeature(QXTextController& controller);
+    explicit QXTextContextMenuFeature(QXTextEditorContext& editor);
 
     void addContextMenuItems(qv::TextView& view, QMenu& menu, qint64 index) override;
 
@@ -23,5 +23,5 @@ private:
     qv::MenuItem* item(QMenu& menu, const QString& title, const QString& action, const qv::Value& represented);
     void addSectionItems(QMenu& menu, QVOutline& entry);
 
-    QXTextController& m_text;
+    QXTextEditorContext& m_text;
 };

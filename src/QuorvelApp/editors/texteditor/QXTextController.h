@@ -21,12 +21,14 @@
 // (QXEditGuardFeature), comments and bookmarks (QXCommentsFeature), title completion in token spans
 // (QXTokenCompletionFeature), clicks that open links and pictures in the pane (QXOpenInPaneFeature), copy
 // and paste of markers and images (QXTextPasteboardFeature) and the context menu's section and image
-// items (QXTextContextMenuFeature).
+// items (QXTextContextMenuFeature). Each derives from the capabilities it takes part in and is given the
+// controller as its editor context (QXTextEditorContext.h), the edit guard the controller itself.
 //
 // Main thread only.
 
 #include "QuorvelApp/editors/texteditor/QXCommentsFeature.h"
 #include "QuorvelApp/editors/texteditor/QXEditGuardFeature.h"
+#include "QuorvelApp/editors/texteditor/QXTextEditorContext.h"
 #include "QuorvelApp/editors/texteditor/QXTokenCompletionFeature.h"
 
 #include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
@@ -65,6 +67,7 @@ class QXStyledTextObject;
 class RDFResource;
 
 class QXTextController : public QVStyledPageController,
+                         public virtual QXTextEditorContext,
                          public QVLinkManagerDelegate,
                          public QXInspectorProvider,
                          public QXToolbarStatusViewProvider {
@@ -73,17 +76,19 @@ public:
     ~QXTextController() override;
 
     // Partners ------------------------------------------------------------------------------------------
-    QuorvelDocument* document() const;
+    QuorvelDocument* document() const override;
     void setDocument(QuorvelDocument* document);
     // What the editor could not read (a file dropped, inserted or taken a style sheet from) goes to the
     // project's presenter, naming the file and the reason; without a project it is logged.
-    void presentError(const qv::Error& error) const;
+    void presentError(const qv::Error& error) const override;
     // The editor pane that shows the controller (held weakly).
-    QXHistoryViewController* delegate() const;
+    QXHistoryViewController* delegate() const override;
     void setDelegate(QXHistoryViewController* pane);
-    RDFModel* model() const { return m_model.get(); }
+    RDFModel* model() const override { return m_model.get(); }
     void setModel(qv::RefPtr<RDFModel> model) { m_model = std::move(model); }
-    QXStyledTextObject* styledTextObject() const { return m_styledTextObject.get(); }
+    QXStyledTextObject* styledTextObject() const override { return m_styledTextObject.get(); }
+    const QUrl& baseURL() const override { return QVStyledPageController::baseURL(); }
+    QVCompletionFeature& completion() const override { return QVStyledPageController::completion(); }
     // Binds the text object (its document attributes, master page and text) or, with null, unbinds.
     void setStyledTextObject(qv::RefPtr<QXStyledTextObject> textObject);
     // Edits are refused in a project that cannot be written (QXEditGuardFeature).
@@ -95,7 +100,7 @@ public:
     RDFResource* resource() const;
     RDFResource* observedObject() const { return resource(); }
     QString title() const;
-    bool isScreenplay() const;
+    bool isScreenplay() const override;
     qv::RefPtr<RDFResource> outlineResource() const override;
     void setOutlineResource(const qv::RefPtr<RDFResource>& container);
     bool shouldShowOutlineInNavBar() const override;
@@ -152,16 +157,16 @@ public:
     // The project item the selection stands in (an outline entry's resource), or null.
     qv::RefPtr<RDFResource> selectedResource() const;
     qv::Value selectedObject() const override;
-    qv::RefPtr<RDFResource> sectionSheetForOutlineItem(const QVOutline& entry) const;
+    qv::RefPtr<RDFResource> sectionSheetForOutlineItem(const QVOutline& entry) const override;
     // Commands of the context menu: the sender's represented object is an outline entry.
     void openSectionSheet(const qv::Value& representedObject);
     void selectSection(const qv::Value& representedObject);
     void revealInProjectPane(const qv::Value& representedObject);
 
     bool shouldHideComments() const { return m_shouldHideComments; }
-    void setShouldHideComments(bool hide) { m_shouldHideComments = hide; }
+    void setShouldHideComments(bool hide) override { m_shouldHideComments = hide; }
     bool shouldHideBookmarks() const { return m_shouldHideBookmarks; }
-    void setShouldHideBookmarks(bool hide) { m_shouldHideBookmarks = hide; }
+    void setShouldHideBookmarks(bool hide) override { m_shouldHideBookmarks = hide; }
     void setPendingURL(const QUrl& url)
     {
         m_pendingURL = url;
@@ -176,7 +181,7 @@ public:
 
     // Typing attributes and selection (QXTextControllerSelection.cpp) -------------------------------------
     // The view shows this editor's own text (not a header or footer).
-    bool isMainTextView(const qv::TextView& view) const;
+    bool isMainTextView(const qv::TextView& view) const override;
     // Text typed next to a marker carries neither the marker nor its highlight.
     qv::ValueDictionary textViewShouldChangeTypingAttributes(qv::TextView& view, const qv::ValueDictionary& attributes);
     // The editor's first feature, before the style list follows a new selection: typing next to a marker
@@ -202,12 +207,12 @@ public:
     void willHideInspector(qv::ViewController* inspector) override;
     quint64 supportedInspectorTypes() const override;
     qv::ViewController* inspectorForType(QXInspectorController& panel, quint64 type) override;
-    qv::ViewController* currentInspector() const { return m_currentInspector.get(); }
+    qv::ViewController* currentInspector() const override { return m_currentInspector.get(); }
     // The view the format inspector edits: the focused view of this editor, else the first text view.
     qv::TextView* textViewForInspector() const { return focusedTextView(); }
     // The text view of this editor that has the focus (the header and footer editor among them), else the
     // first text view. Unlike `activeTextView` it names a header being edited.
-    qv::TextView* focusedTextView() const;
+    qv::TextView* focusedTextView() const override;
     // Re-points a current format or comment inspector at the new first text view.
     void setHasMultiplePages(bool multiple) override;
     // The placards of the user's file options (word count, Tab/Return, style by default), and the page
@@ -238,7 +243,7 @@ public:
     // The largest size an inserted image is shown at: three quarters of the text container.
     QSizeF imageFittingLimit() const;
     // The image scaled down, keeping its proportions, to fit that limit (never enlarged).
-    QImage fittedImage(QImage image) const;
+    QImage fittedImage(QImage image) const override;
     // The image at the index drawn at a new size, as one undo step "Set Image Size".
     void undoableResizeImageAtLocation(qint64 index, QSizeF size);
     // Opens the image-size sheet for the image at the insertion point.

@@ -143,9 +143,8 @@ struct QXTextPasteboardFeature::Icon {
     qv::Ref<QXTextMarker> marker;
 };
 
-QXTextPasteboardFeature::QXTextPasteboardFeature(QXTextController& controller)
-    : QVEditorFeature(controller)
-    , m_text(controller) { }
+QXTextPasteboardFeature::QXTextPasteboardFeature(QXTextEditorContext& editor)
+    : m_text(editor) { }
 
 QStringList QXTextPasteboardFeature::writablePasteboardTypes() const { return { QXTextMarkerPboardType, QXImagePropertiesPboardType }; }
 QStringList QXTextPasteboardFeature::readablePasteboardTypes() const { return { QXResourceIdentifiersPboardType }; }

@@ -6,16 +6,16 @@
 // links or project images. Added by the text editor after the styled editor's own pasteboard feature.
 
 #include "QVAppKit/editors/editor/pasteboard/QXTextMarkerPasteboard.h"
-#include "QVAppKit/editors/editor/styled/QVEditorFeature.h"
+#include "QVAppKit/editors/pages/textpages/QVPageFeature.h"
 
 #include "platform/text/Forward.h"
 
 class QUrl;
-class QXTextController;
+class QXTextEditorContext;
 
-class QXTextPasteboardFeature final : public QVEditorFeature {
+class QXTextPasteboardFeature final : public QVPasteboardHandling, public QVDragHandling {
 public:
-    explicit QXTextPasteboardFeature(QXTextController& controller);
+    explicit QXTextPasteboardFeature(QXTextEditorContext& editor);
 
     QStringList writablePasteboardTypes() const override;
     QStringList readablePasteboardTypes() const override;
@@ -44,5 +44,5 @@ private:
     bool readResourceIdentifiers(QXRolloverTextView& view, const QMimeData& data, qv::Range range);
     bool readFiles(QXRolloverTextView& view, const QList<QString>& paths, qv::Range range);
 
-    QXTextController& m_text;
+    QXTextEditorContext& m_text;
 };

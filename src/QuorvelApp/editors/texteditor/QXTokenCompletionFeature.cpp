@@ -52,9 +52,8 @@ QStringList titlesOf(const qv::ValueArray& items)
 
 } // namespace
 
-QXTokenCompletionFeature::QXTokenCompletionFeature(QXTextController& controller)
-    : QVEditorFeature(controller)
-    , m_text(controller)
+QXTokenCompletionFeature::QXTokenCompletionFeature(QXTextEditorContext& editor)
+    : m_text(editor)
 {
 }
 

@@ -5,15 +5,15 @@
 // candidates, with the chosen title handed back to the span. Outside token spans the styled editor's own
 // completions apply.
 
-#include "QVAppKit/editors/editor/styled/QVEditorFeature.h"
+#include "QVAppKit/editors/pages/textpages/QVPageFeature.h"
 
 #include "QVWP/textobjects/QVKVOTokenSpan.h"
 
-class QXTextController;
+class QXTextEditorContext;
 
-class QXTokenCompletionFeature final : public QVEditorFeature {
+class QXTokenCompletionFeature final : public QVWordCompletion {
 public:
-    explicit QXTokenCompletionFeature(QXTextController& controller);
+    explicit QXTokenCompletionFeature(QXTextEditorContext& editor);
 
     // A character typed in the editor's own text inside a token span that has titles starting with the
     // word so far: the span is being completed from then on.
@@ -28,6 +28,6 @@ public:
     QVKVOTokenSpan* textSpanBeingCompleted() const { return m_textSpanBeingCompleted.get(); }
 
 private:
-    QXTextController& m_text;
+    QXTextEditorContext& m_text;
     qv::RefPtr<QVKVOTokenSpan> m_textSpanBeingCompleted;
 };

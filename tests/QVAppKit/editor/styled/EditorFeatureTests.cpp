@@ -15,9 +15,9 @@ namespace {
 
 // Counts the commands it sees, takes "insertBacktab:", refuses edits while asked to, adds a menu item,
 // takes link clicks while asked to, and completes words that start with "z".
-class ProbeFeature : public QVEditorFeature {
+class ProbeFeature : public QVKeyHandling, public QVClickHandling, public QVEditChecking, public QVWordCompletion, public QVMenuHandling {
 public:
-    using QVEditorFeature::QVEditorFeature;
+    explicit ProbeFeature(QVEditorContext&) { }
     bool clickedOnLink(QXRolloverTextView&, const qv::Value&, qint64) override { return takeLinks; }
     bool startsCompletion(qv::TextView&, qv::Range, const QString& string) override
     {

@@ -31,11 +31,10 @@ namespace styled {
 class RecordingController : public QVStyledPageController {
 public:
     // Added after the editor's own features: it sees what they see.
-    class Recorder : public QVEditorFeature {
+    class Recorder : public QVStyledEditorEvents, public QVEditChecking {
     public:
         explicit Recorder(RecordingController& owner)
-            : QVEditorFeature(owner)
-            , m_owner(owner) { }
+            : m_owner(owner) { }
         void updateStatus(qv::TextView&, const qv::ValueDictionary&) override { ++m_owner.statusUpdates; }
         void updateWordCountPlacard(quint64 count) override { m_owner.shownWordCounts.append(count); }
         void closePopover() override { ++m_owner.popoverCloses; }

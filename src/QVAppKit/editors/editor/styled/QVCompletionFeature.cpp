@@ -5,7 +5,6 @@
 
 #include "QVAppKit/editors/editor/completions/QVCompletionSheet.h"
 #include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
-#include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
 #include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
 
 #include "QVWP/controllers/QVCompletionController.h"
@@ -33,8 +32,8 @@ QVStyle* paragraphStyleOf(const qv::ValueDictionary& attributes)
 
 void QVCompletionFeature::TimerDeleter::operator()(QTimer* timer) const { delete timer; }
 
-QVCompletionFeature::QVCompletionFeature(QVStyledPageController& controller)
-    : QVEditorFeature(controller)
+QVCompletionFeature::QVCompletionFeature(QVEditorContext& editor)
+    : m_editor(editor)
     , m_lists(qv::make<QVCompletionController>())
 {
 }
@@ -57,7 +56,7 @@ bool QVCompletionFeature::isCharacterStyle(const QVStyle& style)
 
 void QVCompletionFeature::paragraphDidEnd(QVStyle& style, qv::Range range)
 {
-    const QString text = controller().textStorage().string();
+    const QString text = m_editor.textStorage().string();
     range = range.clippedToLength(text.size());
     if (range.location == qv::NotFound)
         return;
@@ -74,7 +73,7 @@ std::optional<QStringList> QVCompletionFeature::completionCandidatesForStyle(con
 {
     const QVCompletionController& lists = *m_lists;
     if (isSceneHeadingStyle(style)) {
-        const QString text = controller().textStorage().string();
+        const QString text = m_editor.textStorage().string();
         const qint64 end = std::clamp<qint64>(range.location, 0, text.size());
         qint64 start = end;
         while (start > 0 && !isParagraphBreak(text.at(start - 1)))
@@ -104,7 +103,7 @@ std::optional<QStringList> QVCompletionFeature::completionCandidatesForStyle(con
 
 qv::Range QVCompletionFeature::rangeOfWordBeingTypedAtIndex(qint64 index) const
 {
-    const QString text = controller().textStorage().string();
+    const QString text = m_editor.textStorage().string();
     const qint64 end = std::clamp<qint64>(index, 0, text.size());
     qint64 start = end;
     while (start > 0 && !text.at(start - 1).isSpace())
@@ -116,7 +115,7 @@ qv::Range QVCompletionFeature::rangeOfWordBeingTypedAtIndex(qint64 index) const
 
 bool QVCompletionFeature::shouldStartTimer(qv::TextView& view, qv::Range range, const QString& string) const
 {
-    if (view.textStorage() != &controller().textStorage() || string.size() != 1 || m_isCompleting)
+    if (view.textStorage() != &m_editor.textStorage() || string.size() != 1 || m_isCompleting)
         return false;
     QVStyle* style = paragraphStyleOf(view.typingAttributes());
     if (!style)
@@ -125,7 +124,7 @@ bool QVCompletionFeature::shouldStartTimer(qv::TextView& view, qv::Range range, 
     if (!candidates)
         return false;
     const qv::Range word = rangeOfWordBeingTypedAtIndex(range.location);
-    const QString typed = controller().textStorage().string().mid(word.location, word.length) + string;
+    const QString typed = m_editor.textStorage().string().mid(word.location, word.length) + string;
     return std::any_of(candidates->begin(), candidates->end(), [&typed](const QString& candidate) { return candidate.startsWith(typed, Qt::CaseInsensitive); });
 }
 
@@ -157,7 +156,7 @@ void QVCompletionFeature::doCompletion()
     if (m_isCompleting)
         qv::failAssertion(QStringLiteral("Invalid parameter not satisfying: !self.isCompleting"), __FILE__, __LINE__);
     // The list opens in the view the keystroke was typed in: each page's body keeps its own selection.
-    qv::TextView* view = m_view ? m_view.data() : controller().firstTextView();
+    qv::TextView* view = m_view ? m_view.data() : m_editor.firstTextView();
     stopCompletionTimer();
     if (!view)
         return;
@@ -171,8 +170,8 @@ void QVCompletionFeature::doCompletion()
 void QVCompletionFeature::textChangeDecided(qv::TextView& view, const QList<qv::Range>& ranges, const std::optional<QStringList>& replacements, bool allowed)
 {
     const bool oneInsertion = allowed && ranges.size() == 1 && replacements && replacements->size() == 1;
-    // Asked of the controller: an editor of project texts completes more than screenplay lists.
-    if (oneInsertion && controller().textViewShouldStartCompletionTimer(view, ranges.first(), replacements->first())) {
+    // Asked of the editor: an editor of project texts completes more than screenplay lists.
+    if (oneInsertion && m_editor.textViewShouldStartCompletionTimer(view, ranges.first(), replacements->first())) {
         startCompletionTimer(&view);
         m_nextInsertionIndex = ranges.first().location + replacements->first().size();
     } else {
@@ -191,7 +190,7 @@ QList<qv::Range> QVCompletionFeature::willChangeSelection(qv::TextView&, const Q
 
 std::optional<qv::Range> QVCompletionFeature::rangeForUserCompletion(QXRolloverTextView& view) const
 {
-    if (view.textStorage() != &controller().textStorage())
+    if (view.textStorage() != &m_editor.textStorage())
         return std::nullopt;
     return rangeOfWordBeingTypedAtIndex(view.selectedRange().location);
 }
@@ -199,12 +198,12 @@ std::optional<qv::Range> QVCompletionFeature::rangeForUserCompletion(QXRolloverT
 QStringList QVCompletionFeature::completions(qv::TextView& view, const QStringList& words, qv::Range range) const
 {
     QVStyle* style = paragraphStyleOf(view.typingAttributes());
-    if (!style || view.textStorage() != &controller().textStorage())
+    if (!style || view.textStorage() != &m_editor.textStorage())
         return words;
     const std::optional<QStringList> candidates = completionCandidatesForStyle(*style, range);
     if (!candidates)
         return words;
-    const QString partial = controller().textStorage().string().mid(range.location, range.length);
+    const QString partial = m_editor.textStorage().string().mid(range.location, range.length);
     QStringList matching;
     for (const QString& candidate : *candidates) {
         if (candidate.startsWith(partial, Qt::CaseInsensitive))
@@ -217,7 +216,7 @@ QStringList QVCompletionFeature::completions(qv::TextView& view, const QStringLi
 
 void QVCompletionFeature::editCompletions()
 {
-    QWidget* window = controller().scrollView() ? controller().scrollView()->window() : nullptr;
+    QWidget* window = m_editor.scrollView() ? m_editor.scrollView()->window() : nullptr;
     auto* sheet = new QVCompletionSheet(*m_lists, window);
     sheet->beginSheetForWindow(window, [sheet](int) { sheet->deleteLater(); });
 }

@@ -8,7 +8,8 @@
 // completion list opens with the candidates of the paragraph's style that begin with the word being typed.
 // Any other edit, and any selection change away from the keystroke's insertion point, stops it.
 
-#include "QVAppKit/editors/editor/styled/QVEditorFeature.h"
+#include "QVAppKit/editors/editor/styled/QVEditorContext.h"
+#include "QVAppKit/editors/editor/styled/QVStyledEditorEvents.h"
 
 #include "platform/foundation/Object.h"
 
@@ -19,11 +20,11 @@
 class QTimer;
 class QVCompletionController;
 
-class QVCompletionFeature final : public QVEditorFeature {
+class QVCompletionFeature final : public QVEditChecking, public QVSelectionFollowing, public QVStyledEditorEvents {
 public:
     static constexpr int CompletionDelayMilliseconds = 250;
 
-    explicit QVCompletionFeature(QVStyledPageController& controller);
+    explicit QVCompletionFeature(QVEditorContext& editor);
     ~QVCompletionFeature() override;
 
     // The lists (the text's "QVTextCompletions" document attribute).
@@ -69,6 +70,7 @@ private:
     struct TimerDeleter {
         void operator()(QTimer* timer) const;
     };
+    QVEditorContext& m_editor;
     qv::Ref<QVCompletionController> m_lists;
     std::unique_ptr<QTimer, TimerDeleter> m_timer;
     QPointer<qv::TextView> m_view;

@@ -4,9 +4,6 @@
 #include "QVAppKit/editors/editor/styled/QVHeadingMoveFeature.h"
 
 #include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
-#include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
-// The page controller hands out its scroll view through a guarded pointer, which needs the whole class.
-#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
 
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVOutline.h"
@@ -58,11 +55,11 @@ void QVHeadingMoveFeature::moveToStartOfBodyOrHeadingText(qv::TextView& view)
 {
     const qv::TextStorage& text = *view.textStorage();
     const qint64 start = startingIndex(view.selectedRange().location, text.length(), true);
-    qv::RefPtr<QVOutline> entry = controller().outlineElementAtIndex(start, view);
+    qv::RefPtr<QVOutline> entry = m_editor.outlineElementAtIndex(start, view);
     if (entry && view.selectedRange().location == entry->range().location)
-        entry = entry->range().location > 0 ? controller().outlineElementAtIndex(entry->range().location - 1, view) : nullptr;
+        entry = entry->range().location > 0 ? m_editor.outlineElementAtIndex(entry->range().location - 1, view) : nullptr;
     if (!entry)
-        return controller().beep();
+        return m_editor.beep();
     moveInsertionPoint(view, entry->range().location);
 }
 
@@ -70,17 +67,17 @@ void QVHeadingMoveFeature::moveToEndOfBodyOrHeadingText(qv::TextView& view)
 {
     const qv::TextStorage& text = *view.textStorage();
     const qint64 end = startingIndex(view.selectedRange().end(), text.length(), false);
-    qv::RefPtr<QVOutline> entry = controller().outlineElementAtIndex(end, view);
+    qv::RefPtr<QVOutline> entry = m_editor.outlineElementAtIndex(end, view);
     if (!entry)
-        return controller().beep();
+        return m_editor.beep();
     qint64 target = contentsEndOfLastParagraph(text, entry->range());
     if (target == end) {
         qint64 paragraphEnd = 0;
         text.getParagraphStart(nullptr, &paragraphEnd, nullptr, { target, 0 });
         if (paragraphEnd == entry->range().end()) {
-            entry = controller().outlineElementAtIndex(entry->range().end(), view);
+            entry = m_editor.outlineElementAtIndex(entry->range().end(), view);
             if (!entry)
-                return controller().beep();
+                return m_editor.beep();
             target = contentsEndOfLastParagraph(text, entry->range());
         }
     }
@@ -91,9 +88,9 @@ void QVHeadingMoveFeature::moveToStartOfNextBodyOrHeadingText(qv::TextView& view
 {
     const qv::TextStorage& text = *view.textStorage();
     const qint64 end = startingIndex(view.selectedRange().end(), text.length(), false);
-    qv::RefPtr<QVOutline> entry = controller().outlineElementAtIndex(end, view);
+    qv::RefPtr<QVOutline> entry = m_editor.outlineElementAtIndex(end, view);
     if (!entry)
-        return controller().beep();
+        return m_editor.beep();
     const qv::Range run = entry->range();
     moveInsertionPoint(view, run.end() < text.length() ? run.end() : contentsEndOfLastParagraph(text, run));
 }
@@ -102,12 +99,12 @@ void QVHeadingMoveFeature::moveToStartOfHeading(qv::TextView& view)
 {
     const qv::TextStorage& text = *view.textStorage();
     const qint64 start = startingIndex(view.selectedRange().location, text.length(), true);
-    qv::RefPtr<QVOutline> entry = controller().outlineElementAtIndex(start, view);
+    qv::RefPtr<QVOutline> entry = m_editor.outlineElementAtIndex(start, view);
     if (!entry)
-        return controller().beep();
+        return m_editor.beep();
     if (entry->level() > 0 && view.selectedRange().location != entry->range().location)
         return moveInsertionPoint(view, entry->range().location);
-    qv::RefPtr<QVOutline> heading = controller().previousHeadingToOutlineElement(*entry, view);
+    qv::RefPtr<QVOutline> heading = m_editor.previousHeadingToOutlineElement(*entry, view);
     moveInsertionPoint(view, heading ? heading->range().location : 0);
 }
 
@@ -115,9 +112,9 @@ void QVHeadingMoveFeature::moveToStartOfNextHeading(qv::TextView& view)
 {
     const qv::TextStorage& text = *view.textStorage();
     const qint64 start = startingIndex(view.selectedRange().location, text.length(), true);
-    qv::RefPtr<QVOutline> entry = controller().outlineElementAtIndex(start, view);
+    qv::RefPtr<QVOutline> entry = m_editor.outlineElementAtIndex(start, view);
     if (!entry)
-        return controller().beep();
+        return m_editor.beep();
     qv::Range lastRun = entry->range();
     for (qint64 index = lastRun.end(); index < text.length();) {
         qv::Range run;
@@ -138,21 +135,21 @@ void QVHeadingMoveFeature::moveToEndOfHeading(qv::TextView& view)
     // the whole text.
     auto sectionOf = [&](QVOutline& entry) {
         if (entry.level() > 0)
-            return controller().rangeOfEntry(entry);
-        qv::RefPtr<QVOutline> heading = controller().previousHeadingToOutlineElement(entry, view);
-        return heading ? controller().rangeOfEntry(*heading) : qv::Range { 0, text.length() };
+            return m_editor.rangeOfEntry(entry);
+        qv::RefPtr<QVOutline> heading = m_editor.previousHeadingToOutlineElement(entry, view);
+        return heading ? m_editor.rangeOfEntry(*heading) : qv::Range { 0, text.length() };
     };
-    qv::RefPtr<QVOutline> entry = controller().outlineElementAtIndex(start, view);
+    qv::RefPtr<QVOutline> entry = m_editor.outlineElementAtIndex(start, view);
     if (!entry)
-        return controller().beep();
+        return m_editor.beep();
     qv::Range section = sectionOf(*entry);
     qint64 target = contentsEndOfLastParagraph(text, section);
     if (entry->range().end() == section.end() && view.selectedRange().location == target) {
         if (section.end() >= text.length())
             return; // already at the end of the last section
-        qv::RefPtr<QVOutline> next = controller().outlineElementAtIndex(section.end(), view);
+        qv::RefPtr<QVOutline> next = m_editor.outlineElementAtIndex(section.end(), view);
         if (!next)
-            return controller().beep();
+            return m_editor.beep();
         section = sectionOf(*next);
         target = contentsEndOfLastParagraph(text, section);
     }

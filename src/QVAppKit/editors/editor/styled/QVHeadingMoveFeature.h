@@ -4,13 +4,15 @@
 // ("moveToStartOfHeading:", ...) or by the arrow keys with Ctrl+Alt (Command-Option) or Meta+Alt
 // (Control-Option). A move with nowhere to go beeps through the controller.
 
-#include "QVAppKit/editors/editor/styled/QVEditorFeature.h"
+#include "QVAppKit/editors/editor/styled/QVEditorContext.h"
+#include "QVAppKit/editors/pages/textpages/QVPageFeature.h"
 
 #include <QtCore/qnamespace.h>
 
-class QVHeadingMoveFeature final : public QVEditorFeature {
+class QVHeadingMoveFeature final : public QVKeyHandling {
 public:
-    using QVEditorFeature::QVEditorFeature;
+    explicit QVHeadingMoveFeature(QVEditorContext& editor)
+        : m_editor(editor) { }
 
     void moveToStartOfHeading(qv::TextView& view);
     void moveToEndOfHeading(qv::TextView& view);
@@ -24,4 +26,7 @@ public:
     // Runs the heading move named by its command; false for other commands.
     bool doCommand(qv::TextView& view, const QString& selector) override;
     bool performKeyEquivalent(QXRolloverTextView& view, QKeyEvent* event) override;
+
+private:
+    QVEditorContext& m_editor;
 };

@@ -1,9 +1,5 @@
 #include "QVAppKit/editors/editor/styled/QVOutlineUpkeepFeature.h"
 
-#include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
-// The page controller hands out its scroll view through a guarded pointer, which needs the whole class.
-#include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
-
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVOutline.h"
@@ -26,7 +22,7 @@ bool QVOutlineUpkeepFeature::paragraphEndsSection(qv::Range paragraphRange, cons
 
 void QVOutlineUpkeepFeature::parseScreenplay()
 {
-    QVStyledPageController& owner = controller();
+    QVEditorContext& owner = m_editor;
     qv::UndoManager& undo = owner.undoManager();
     undo.disableUndoRegistration();
     const qv::TextStorage& text = owner.textStorage();
@@ -46,7 +42,7 @@ void QVOutlineUpkeepFeature::willApplyStyle(QVStyle& style, qv::Range range, qv:
     const qint64 level = paragraphStyle ? paragraphStyle->headerLevel() : 0;
     // The section split is recorded with the style change it belongs to.
     if (level != style.headerLevel() || styleStartsSection(style))
-        (void)controller().splitSectionAtIndex(range.location);
+        (void)m_editor.splitSectionAtIndex(range.location);
     else if (paragraphEndsSection(range, storage))
-        (void)controller().splitSectionAtIndex(range.end());
+        (void)m_editor.splitSectionAtIndex(range.end());
 }

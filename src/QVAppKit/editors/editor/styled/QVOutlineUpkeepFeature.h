@@ -5,11 +5,13 @@
 // starts one (a heading level, a scene heading, a section title) or where the paragraph is a section
 // break ("#"). The splits themselves are the controller's (`splitSectionAtIndex`).
 
-#include "QVAppKit/editors/editor/styled/QVEditorFeature.h"
+#include "QVAppKit/editors/editor/styled/QVEditorContext.h"
+#include "QVAppKit/editors/editor/styled/QVStyledEditorEvents.h"
 
-class QVOutlineUpkeepFeature final : public QVEditorFeature {
+class QVOutlineUpkeepFeature final : public QVStyledEditorEvents {
 public:
-    using QVEditorFeature::QVEditorFeature;
+    explicit QVOutlineUpkeepFeature(QVEditorContext& editor)
+        : m_editor(editor) { }
 
     // A body style named "Scene_20_Heading" or "Section_20_Title".
     static bool styleStartsSection(const QVStyle& style);
@@ -21,4 +23,7 @@ public:
 
     void textStorageReplaced() override { parseScreenplay(); }
     void willApplyStyle(QVStyle& style, qv::Range range, qv::TextStorage& storage) override;
+
+private:
+    QVEditorContext& m_editor;
 };

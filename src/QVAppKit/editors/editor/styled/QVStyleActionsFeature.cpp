@@ -136,7 +136,7 @@ QVStyle* QVStyleActionsFeature::styleAtLocation(const qv::TextView& view, qint64
 
 QWidget* QVStyleActionsFeature::sheetWindow() const
 {
-    if (QXScalingScrollView* view = controller().scrollView())
+    if (QXScalingScrollView* view = m_editor.scrollView())
         return view->window();
     qv::TextView* text = activeOrFirstTextView();
     return text ? text->window() : nullptr;
@@ -144,33 +144,31 @@ QWidget* QVStyleActionsFeature::sheetWindow() const
 
 qv::TextView* QVStyleActionsFeature::activeOrFirstTextView() const
 {
-    qv::TextView* view = controller().activeTextView();
-    return view ? view : controller().firstTextView();
+    qv::TextView* view = m_editor.activeTextView();
+    return view ? view : m_editor.firstTextView();
 }
 
 // Adding and removing styles ---------------------------------------------------------------------------------
 
 void QVStyleActionsFeature::addStyle(const qv::Ref<QVStyle>& style)
 {
-    QVStylesheet* sheet = controller().stylesheet();
+    QVStylesheet* sheet = m_editor.stylesheet();
     QV_ASSERT_PARAMETER(sheet);
-    qv::WeakPtr<QVStyledPageController> owner(&controller());
-    controller().undoManager().registerUndo(&controller(), [owner, style] {
+    m_editor.undoManager().registerUndo(&m_editor.viewController(), [this, owner = m_editor.weakEditor(), style] {
         if (owner)
-            owner->feature<QVStyleActionsFeature>()->removeStyle(style);
+            removeStyle(style);
     });
     sheet->addStyle(style);
 }
 
 void QVStyleActionsFeature::removeStyle(const qv::Ref<QVStyle>& style)
 {
-    QVStylesheet* sheet = controller().stylesheet();
+    QVStylesheet* sheet = m_editor.stylesheet();
     QV_ASSERT_PARAMETER(sheet);
-    qv::UndoManager& undo = controller().undoManager();
-    qv::WeakPtr<QVStyledPageController> owner(&controller());
-    undo.registerUndo(&controller(), [owner, style] {
+    qv::UndoManager& undo = m_editor.undoManager();
+    undo.registerUndo(&m_editor.viewController(), [this, owner = m_editor.weakEditor(), style] {
         if (owner)
-            owner->feature<QVStyleActionsFeature>()->addStyle(style);
+            addStyle(style);
     });
     using Getter = const qv::RefPtr<QVStyle>& (QVStyle::*)() const;
     using Setter = void (QVStyle::*)(const qv::RefPtr<QVStyle>&);
@@ -191,23 +189,23 @@ void QVStyleActionsFeature::removeStyle(const qv::Ref<QVStyle>& style)
 
 void QVStyleActionsFeature::revertToOriginalStyle()
 {
-    qv::TextView* view = controller().activeTextView();
+    qv::TextView* view = m_editor.activeTextView();
     if (!view)
         return;
     const qv::Range range = QVStyledPageController::rangeForUserParagraphAttributeChange(*view);
     if (QVStyle* style = styleAtLocation(*view, range.location))
-        controller().doApplyStyle(style);
+        m_editor.doApplyStyle(style);
 }
 
 void QVStyleActionsFeature::applyHeadingLevel(qint64 level)
 {
-    if (qv::TextView* view = controller().firstTextView())
-        controller().applyLevel(level, QVStyledPageController::rangeForUserParagraphAttributeChange(*view));
+    if (qv::TextView* view = m_editor.firstTextView())
+        m_editor.applyLevel(level, QVStyledPageController::rangeForUserParagraphAttributeChange(*view));
 }
 
 void QVStyleActionsFeature::splitSection()
 {
-    qv::TextView* view = controller().firstTextView();
+    qv::TextView* view = m_editor.firstTextView();
     if (!view)
         return;
     qint64 location = view->selectedRange().location;
@@ -215,14 +213,14 @@ void QVStyleActionsFeature::splitSection()
         view->doCommandBySelector(QStringLiteral("insertNewline:"));
         location += 1;
     }
-    (void)controller().splitSectionAtIndex(location);
+    (void)m_editor.splitSectionAtIndex(location);
 }
 
 // Redefining and editing -------------------------------------------------------------------------------------
 
 void QVStyleActionsFeature::redefineStyle(const qv::Ref<QVStyle>& style, const qv::ValueDictionary& attributes, qv::TextView& view)
 {
-    QVStylesheet* sheet = controller().stylesheet();
+    QVStylesheet* sheet = m_editor.stylesheet();
     QV_ASSERT_PARAMETER(sheet);
     const QVStyle& base = style->parentStyle() ? *style->parentStyle() : *style;
     qv::Ref<QVStyle> redefined = base.derivedParagraphStyleWithAttributes(attributes);
@@ -237,13 +235,13 @@ void QVStyleActionsFeature::redefineStyle(const qv::Ref<QVStyle>& style, const q
         redefined->setAvoidsWidowsAndOrphans(style->avoidsWidowsAndOrphans());
     redefined->setDisplayName(style->storedDisplayName());
     redefined->setStyleName(style->styleName());
-    auto record = qv::make<QVUndoReplaceStyle>(style, redefined, view, qv::Ref<QVStylesheet>(*sheet), controller().undoManager());
+    auto record = qv::make<QVUndoReplaceStyle>(style, redefined, view, qv::Ref<QVStylesheet>(*sheet), m_editor.undoManager());
     record->redo();
 }
 
 void QVStyleActionsFeature::redefineStyleFromSelection()
 {
-    qv::TextView* view = controller().activeTextView();
+    qv::TextView* view = m_editor.activeTextView();
     QV_ASSERT(view, NilTextViewReason);
     const qv::ValueDictionary attributes = attributesAtLocation(*view, rangeForUserStyleChange(*view).location);
     if (auto* style = attributes.value(QVParagraphStyleAttributeName).object<QVStyle>())
@@ -252,47 +250,45 @@ void QVStyleActionsFeature::redefineStyleFromSelection()
 
 void QVStyleActionsFeature::editStyle(const qv::Ref<QVStyle>& style)
 {
-    QVStylesheet* sheet = controller().stylesheet();
+    QVStylesheet* sheet = m_editor.stylesheet();
     QV_ASSERT_PARAMETER(sheet);
     m_styleEditor = qv::make<QVStyleEditor>();
     m_styleEditor->setStylesheet(qv::RefPtr<QVStylesheet>(sheet));
     m_styleEditor->setStyle(style);
     m_sheet = m_styleEditor->window();
-    qv::WeakPtr<QVStyledPageController> owner(&controller());
     qv::WeakPtr<QVStyleEditor> editor(m_styleEditor.get());
-    m_styleEditor->beginSheetModalForWindow(sheetWindow(), [owner, editor](int code) {
+    m_styleEditor->beginSheetModalForWindow(sheetWindow(), [this, owner = m_editor.weakEditor(), editor](int code) {
         if (!owner || !editor || code != qv::ModalResponseOK)
             return;
-        QVStyleActionsFeature& self = *owner->feature<QVStyleActionsFeature>();
         qv::Ref<QVStyle> edited(*editor->editingStyle());
         qv::Ref<QVStyle> original(*editor->style());
         if (edited->displayName() != original->displayName())
             edited->setStyleName(QVStylesheet::styleNameForDisplayName(edited->displayName()));
-        qv::TextView* view = self.activeOrFirstTextView();
-        QVStylesheet* sheet = owner->stylesheet();
+        qv::TextView* view = activeOrFirstTextView();
+        QVStylesheet* sheet = m_editor.stylesheet();
         if (!view || !sheet)
             return;
-        auto record = qv::make<QVUndoReplaceStyle>(original, edited, *view, qv::Ref<QVStylesheet>(*sheet), owner->undoManager());
+        auto record = qv::make<QVUndoReplaceStyle>(original, edited, *view, qv::Ref<QVStylesheet>(*sheet), m_editor.undoManager());
         record->redo();
     });
 }
 
 void QVStyleActionsFeature::editCurrentStyle()
 {
-    qv::TextView* view = controller().activeTextView();
+    qv::TextView* view = m_editor.activeTextView();
     if (!view)
         return;
     if (auto* style = view->typingAttributes().value(QVParagraphStyleAttributeName).object<QVStyle>())
         editStyle(qv::Ref<QVStyle>(*style));
     else
-        controller().beep();
+        m_editor.beep();
 }
 
 // Creating ---------------------------------------------------------------------------------------------------
 
 QString QVStyleActionsFeature::proposedDisplayNameForBaseStyle(const QVStyle& base) const
 {
-    QVStylesheet* sheet = controller().stylesheet();
+    QVStylesheet* sheet = m_editor.stylesheet();
     if (!sheet || base.isDefaultStyle() || sheet->defaultParagraphStyle().ptr() == &base)
         return qv::localizedString(QStringLiteral("New Style"));
     return sheet->uniqueDisplayNameForName(base.displayName());
@@ -300,8 +296,8 @@ QString QVStyleActionsFeature::proposedDisplayNameForBaseStyle(const QVStyle& ba
 
 void QVStyleActionsFeature::createNewStyleFromSelection()
 {
-    qv::TextView* view = controller().activeTextView();
-    QVStylesheet* sheet = controller().stylesheet();
+    qv::TextView* view = m_editor.activeTextView();
+    QVStylesheet* sheet = m_editor.stylesheet();
     if (!view || !sheet)
         return;
     QVStyle* base = styleAtLocation(*view, rangeForUserStyleChange(*view).location);
@@ -312,22 +308,21 @@ void QVStyleActionsFeature::createNewStyleFromSelection()
     dialog->setStylesheet(qv::RefPtr<QVStylesheet>(sheet));
     dialog->setStyleDisplayName(proposedDisplayNameForBaseStyle(*base));
     m_sheet = dialog;
-    qv::WeakPtr<QVStyledPageController> owner(&controller());
-    dialog->beginSheetForWindow(sheetWindow(), [owner, dialog](int code) {
+    dialog->beginSheetForWindow(sheetWindow(), [this, owner = m_editor.weakEditor(), dialog](int code) {
         dialog->deleteLater();
         if (!owner || code != qv::ModalResponseOK)
             return;
-        qv::TextView* target = owner->activeTextView();
+        qv::TextView* target = m_editor.activeTextView();
         QV_ASSERT(target, NilTextViewReason);
-        QVStylesheet* stylesheet = owner->stylesheet();
+        QVStylesheet* stylesheet = m_editor.stylesheet();
         if (!stylesheet || !dialog->style())
             return;
         qv::Ref<QVStyle> style = dialog->style()->derivedParagraphStyleWithAttributes(target->typingAttributes());
         style->setDisplayName(dialog->styleDisplayName());
         style->setStyleName(QVStylesheet::styleNameForDisplayName(dialog->styleDisplayName()));
-        owner->feature<QVStyleActionsFeature>()->addStyle(style);
+        addStyle(style);
         if (dialog->applyOnCreation() && QVStyledPageController::rangeForUserParagraphAttributeChange(*target).location != qv::NotFound)
-            owner->doApplyStyle(style.ptr());
+            m_editor.doApplyStyle(style.ptr());
     });
 }
 
@@ -336,12 +331,12 @@ void QVStyleActionsFeature::createNewStyleFromSelection()
 void QVStyleActionsFeature::updateDeleteStyleMenu(qv::Menu& menu)
 {
     menu.removeAllItems();
-    for (qv::Object* object : controller().styleController().arrangedObjects()) {
+    for (qv::Object* object : m_editor.styleController().arrangedObjects()) {
         auto* style = dynamic_cast<QVStyle*>(object);
         if (!style || style->isDefaultStyle())
             continue;
         auto* item = new qv::MenuItem(style->displayName(), DeleteStyle);
-        item->setTarget(&controller());
+        item->setTarget(&m_editor.viewController());
         item->setRepresentedObject(qv::Value(qv::Ref<QVStyle>(*style)));
         menu.addItem(item);
     }
@@ -349,15 +344,15 @@ void QVStyleActionsFeature::updateDeleteStyleMenu(qv::Menu& menu)
 
 void QVStyleActionsFeature::deleteStyle(const qv::Ref<QVStyle>& style)
 {
-    QVStylesheet* sheet = controller().stylesheet();
+    QVStylesheet* sheet = m_editor.stylesheet();
     QV_ASSERT_PARAMETER(sheet);
-    if (!QVWPAdditions::usesStyle(controller().styledStorage(), *style))
+    if (!QVWPAdditions::usesStyle(m_editor.textStorage(), *style))
         return removeStyle(style);
     qv::RefPtr<QVStyle> proposed = style->parentStyle() ? style->parentStyle() : qv::RefPtr<QVStyle>(sheet->defaultParagraphStyle());
     QList<qv::Ref<QVStyle>> candidates;
     if (proposed && proposed != style.ptr())
         candidates.append(qv::Ref<QVStyle>(*proposed));
-    for (qv::Object* object : controller().styleController().arrangedObjects()) {
+    for (qv::Object* object : m_editor.styleController().arrangedObjects()) {
         auto* candidate = dynamic_cast<QVStyle*>(object);
         if (candidate && candidate != style.ptr() && candidate != proposed.get())
             candidates.append(qv::Ref<QVStyle>(*candidate));
@@ -367,17 +362,16 @@ void QVStyleActionsFeature::deleteStyle(const qv::Ref<QVStyle>& style)
     // The proposed replacement comes first, so the sheet starts with it selected.
     dialog->setReplacementStyles(candidates);
     m_sheet = dialog;
-    qv::WeakPtr<QVStyledPageController> owner(&controller());
-    dialog->beginSheetForWindow(sheetWindow(), [owner, dialog, style](int code) {
+    dialog->beginSheetForWindow(sheetWindow(), [this, owner = m_editor.weakEditor(), dialog, style](int code) {
         dialog->deleteLater();
         if (!owner || code != qv::ModalResponseOK || !dialog->replacementStyle())
             return;
-        qv::TextView* view = owner->feature<QVStyleActionsFeature>()->activeOrFirstTextView();
-        QVStylesheet* stylesheet = owner->stylesheet();
+        qv::TextView* view = activeOrFirstTextView();
+        QVStylesheet* stylesheet = m_editor.stylesheet();
         if (!view || !stylesheet)
             return;
         auto record = qv::make<QVUndoDeleteStyle>(style, qv::Ref<QVStyle>(*dialog->replacementStyle()), *view,
-            qv::Ref<QVStylesheet>(*stylesheet), owner->undoManager());
+            qv::Ref<QVStylesheet>(*stylesheet), m_editor.undoManager());
         record->redo();
     });
 }
@@ -396,18 +390,18 @@ void QVStyleActionsFeature::toggleTypewriterScrolling()
 std::optional<bool> QVStyleActionsFeature::validateMenuItem(qv::MenuItem& item)
 {
     const QString action = item.action();
-    qv::TextView* view = controller().activeTextView();
+    qv::TextView* view = m_editor.activeTextView();
     if (action == RedefineStyleFromSelection || action == RevertToOriginalStyle) {
         if (!view || !dynamic_cast<QVStyledTextStorage*>(view->textStorage()))
             return false;
         return QVWPAdditions::attributesDifferFromStyleDefinitionAtLocation(*view->textStorage(), rangeForUserStyleChange(*view).location);
     }
     if (action == CreateNewStyleFromSelection) {
-        QXScalingScrollView* pages = controller().scrollView();
+        QXScalingScrollView* pages = m_editor.scrollView();
         return view && (!pages || pages->isAncestorOf(view)) && view->rangeForUserTextChange().location != qv::NotFound;
     }
     if (action == ApplyStyleMenu) {
-        controller().updateStyleMenu(emptiedSubmenuOfItem(item), nullptr);
+        m_editor.updateStyleMenu(emptiedSubmenuOfItem(item), nullptr);
         return true;
     }
     if (action == DeleteStyleMenu) {
@@ -416,7 +410,7 @@ std::optional<bool> QVStyleActionsFeature::validateMenuItem(qv::MenuItem& item)
     }
     if (action == DeleteStyle) {
         QVStyle* style = item.representedObject().object<QVStyle>();
-        QVStylesheet* sheet = controller().stylesheet();
+        QVStylesheet* sheet = m_editor.stylesheet();
         if (!style || !sheet)
             return false;
         const std::optional<QVStyleList> descendants = sheet->descendantsOfStyle(*style);

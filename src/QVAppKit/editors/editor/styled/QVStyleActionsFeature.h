@@ -9,7 +9,8 @@
 // first for their menu items. Every change is undoable on the controller's undo manager: adding and
 // removing a style directly, redefining, editing and deleting through the style undo records.
 
-#include "QVAppKit/editors/editor/styled/QVEditorFeature.h"
+#include "QVAppKit/editors/editor/styled/QVEditorContext.h"
+#include "QVAppKit/editors/pages/textpages/QVPageFeature.h"
 #include "QVAppKit/editors/styles/editor/QVStyleEditor.h"
 
 #include "platform/foundation/Object.h"
@@ -21,9 +22,11 @@
 class QVStyleEditor;
 class QWidget;
 
-class QVStyleActionsFeature final : public QVEditorFeature {
+// It takes part in no delegate call: the controller finds it in its list (`feature<QVStyleActionsFeature>()`).
+class QVStyleActionsFeature final : public QVPageFeature {
 public:
-    using QVEditorFeature::QVEditorFeature;
+    explicit QVStyleActionsFeature(QVEditorContext& editor)
+        : m_editor(editor) { }
     ~QVStyleActionsFeature() override;
 
     // The actions the controller hands to `perform`.
@@ -68,6 +71,7 @@ private:
     QWidget* sheetWindow() const;
     qv::TextView* activeOrFirstTextView() const;
 
+    QVEditorContext& m_editor;
     QPointer<QWidget> m_sheet;
     qv::RefPtr<QVStyleEditor> m_styleEditor;
 };

@@ -73,11 +73,11 @@ bool QVStyleShortcutFeature::doCommand(qv::TextView& view, const QString& select
     if (selector == QLatin1String("insertNewline:"))
         return insertNewline(view);
     if (selector == QLatin1String("insertTab:")) {
-        if (controller().tabStyleShortcutEnabled() && insertTab(view))
+        if (m_editor.tabStyleShortcutEnabled() && insertTab(view))
             return true;
         if (canInsertTabCharacterAtIndex(view.selectedRange().location, view))
             return false;
-        controller().beep();
+        m_editor.beep();
         return true;
     }
     if (selector == QLatin1String("deleteBackward:") && !m_runningViewCommand && view.textStorage()) {
@@ -97,7 +97,7 @@ bool QVStyleShortcutFeature::doCommand(qv::TextView& view, const QString& select
 
 bool QVStyleShortcutFeature::insertNewline(qv::TextView& view)
 {
-    QVStyledPageController& owner = controller();
+    QVEditorContext& owner = m_editor;
     if (view.textStorage() != &owner.textStorage())
         return false;
     qv::TextStorage& storage = owner.textStorage();
@@ -138,10 +138,10 @@ bool QVStyleShortcutFeature::insertNewline(qv::TextView& view)
         }
         QVStyleCompletionController& popup = QVStyleCompletionController::sharedInstance();
         popup.setStyles(styles);
-        qv::WeakPtr<QVStyledPageController> controller(&owner);
-        popup.displayCompletionsForRange(selection, view, &owner, [controller](QVStyle& chosen) {
-            if (controller)
-                controller->doApplyStyle(&chosen);
+        qv::ViewController& delegate = owner.viewController();
+        popup.displayCompletionsForRange(selection, view, &delegate, [alive = owner.weakEditor(), &owner](QVStyle& chosen) {
+            if (alive)
+                owner.doApplyStyle(&chosen);
         });
         return true;
     }
@@ -218,7 +218,7 @@ qv::Range QVStyleShortcutFeature::rangeOfTokenInRange(qv::Range range, const qv:
 
 bool QVStyleShortcutFeature::insertTab(qv::TextView& view)
 {
-    QVStyledPageController& owner = controller();
+    QVEditorContext& owner = m_editor;
     qv::TextView* active = owner.activeTextView();
     if (!active || active->textStorage() != &owner.textStorage() || view.textStorage() != &owner.textStorage())
         return false;

@@ -3,12 +3,14 @@
 // What Return, Tab and Delete Backward do in a styled text: new paragraphs in the next style, the style
 // pop-up, tab styles, placeholders, snippets, and list items that keep their numbers.
 
-#include "QVAppKit/editors/editor/styled/QVEditorFeature.h"
+#include "QVAppKit/editors/editor/styled/QVEditorContext.h"
+#include "QVAppKit/editors/pages/textpages/QVPageFeature.h"
 #include "platform/text/Forward.h"
 
-class QVStyleShortcutFeature final : public QVEditorFeature {
+class QVStyleShortcutFeature final : public QVKeyHandling {
 public:
-    using QVEditorFeature::QVEditorFeature;
+    explicit QVStyleShortcutFeature(QVEditorContext& editor)
+        : m_editor(editor) { }
 
     // Return: a new paragraph in the style's next style after the current one, the style pop-up in an
     // empty paragraph, the next item of a numbered list. True when handled (the view does nothing more).
@@ -25,6 +27,7 @@ public:
     bool doCommand(qv::TextView& view, const QString& selector) override;
 
 private:
+    QVEditorContext& m_editor;
     // Set while the view runs its own Delete Backward.
     bool m_runningViewCommand { false };
 };

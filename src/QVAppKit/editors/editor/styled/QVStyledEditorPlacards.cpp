@@ -36,11 +36,10 @@ QString decimal(quint64 count)
 // The controller's placard hooks, answered by the placards for as long as they live (each placards object
 // adds one when it is made): a changed Tab or Return shortcut preference or word count refreshes them, the
 // program quitting ("CloseTemplatePickers") closes their popover.
-class PlacardHooks final : public QVEditorFeature {
+class PlacardHooks final : public QVStyledEditorEvents {
 public:
-    PlacardHooks(QVStyledPageController& controller, QVStyledEditorPlacards& placards)
-        : QVEditorFeature(controller)
-        , m_placards(&placards)
+    explicit PlacardHooks(QVStyledEditorPlacards& placards)
+        : m_placards(&placards)
     {
     }
     void updateWordCountPlacard(quint64) override
@@ -71,7 +70,7 @@ QVStyledEditorPlacards::QVStyledEditorPlacards(QVStyledPageController& controlle
     // A change in one of the controller's views schedules one refresh of ours; other texts' are not ours.
     for (qv::Signal<qv::TextView&>* news : { &controller.selectionChanged(), &controller.typingAttributesChanged(), &controller.textChanged() })
         news->connect(this, [this](qv::TextView&) { setNeedsUpdate(); });
-    controller.addFeature(std::make_unique<PlacardHooks>(controller, *this));
+    controller.addFeature(std::make_unique<PlacardHooks>(*this));
 }
 
 QVStyledEditorPlacards::~QVStyledEditorPlacards() = default;

@@ -19,11 +19,13 @@
 // page controller's `undoManager` (the owner sets the document's).
 //
 // Behaviours that stand apart (completion, heading moves, pasteboard data, the Return and Tab shortcuts,
-// placards) are editor features (QVEditorFeature.h) in the page controller's list, asked in the order they
-// were added; the controller adds its own in its constructor and an owner may add more. The text views'
-// delegate calls reach them through the page controller (QVPageFeature.h). Main thread only.
+// placards) are editor features in the page controller's list, asked in the order they were added; the
+// controller adds its own in its constructor and an owner may add more. Each derives from the capabilities
+// it takes part in (QVPageFeature.h, and the editor's own events, QVStyledEditorEvents.h) and is given the
+// controller as its editor context (QVEditorContext.h), never the controller itself. Main thread only.
 
-#include "QVAppKit/editors/editor/styled/QVEditorFeature.h"
+#include "QVAppKit/editors/editor/styled/QVEditorContext.h"
+#include "QVAppKit/editors/editor/styled/QVStyledEditorEvents.h"
 #include "QVAppKit/editors/pages/textpages/QVPageController.h"
 
 #include "platform/foundation/KeyValueObserving.h"
@@ -57,7 +59,7 @@ inline const QString QVCloseTemplatePickersNotification = QStringLiteral("CloseT
 // Document attributes read besides the style sheet.
 inline const QString QVTextCompletionsDocumentAttribute = QStringLiteral("QVTextCompletions");
 
-class QVStyledPageController : public QVPageController, public qv::MenuDelegate {
+class QVStyledPageController : public QVPageController, public qv::MenuDelegate, public virtual QVEditorContext {
 public:
     // Bold (1), italic (2) and underline (4) of the runs survive a style change unless Alt is held.
     static constexpr quint64 PreservedTraits = 7;
@@ -71,6 +73,17 @@ public:
     // start.
     void replaceTextStorage(qv::RefPtr<qv::TextStorage> storage) override;
     qv::TextStorage& styledStorage() const { return textStorage(); }
+    // The page controller's, as the features' context gives them.
+    qv::TextStorage& textStorage() const override { return QVPageController::textStorage(); }
+    qv::TextView* activeTextView() const override { return QVPageController::activeTextView(); }
+    qv::TextView* firstTextView() const override { return QVPageController::firstTextView(); }
+    QXScalingScrollView* scrollView() const override { return QVPageController::scrollView(); }
+    qv::UndoManager& undoManager() const override { return QVPageController::undoManager(); }
+    qv::ViewController& viewController() override { return *this; }
+    void applyCustomTypesFromPasteboard(QXRolloverTextView& view, const QMimeData& data, qv::Range range, qv::MutableAttributedString& text) override
+    {
+        QVPageController::applyCustomTypesFromPasteboard(view, data, range, text);
+    }
     // The first outline level's default style, else the sheet's default paragraph style, applied to the
     // base's attributes.
     qv::ValueDictionary defaultTypingAttributes() const override;
@@ -85,11 +98,11 @@ public:
     // "settings.documentSettings.completions") and the outline template
     // ("settings.outlineSettings.outlineLevelSettings"), then the base's page layout.
     void setDocumentAttributes(const qv::ValueDictionary& attributes) override;
-    QVStylesheet* stylesheet() const { return m_stylesheet.get(); }
+    QVStylesheet* stylesheet() const override { return m_stylesheet.get(); }
     void setStylesheet(qv::RefPtr<QVStylesheet> stylesheet);
     // The styles of the sheet sorted by `styleSortDescriptors`; its selection follows the paragraph styles
     // of the selection.
-    qv::ArrayController& styleController() const { return *m_styleController; }
+    qv::ArrayController& styleController() const override { return *m_styleController; }
     void setStyleController(qv::Ref<qv::ArrayController> controller);
     // Outline level, then the default style after the others, then display name; all ascending.
     static QList<qv::SortDescriptor> styleSortDescriptors();
@@ -102,13 +115,13 @@ public:
     // Styles of the text --------------------------------------------------------------------------------
     // The style at `index` (at the end of a non-empty text: the last character's); null for an empty text
     // or an index beyond the end.
-    QVStyle* styleAtIndex(qint64 index) const;
+    QVStyle* styleAtIndex(qint64 index) const override;
     // The storage's styles of `range` when it lies inside the text, else the style of the view's typing
     // attributes (none when they have none).
     QList<qv::Ref<QVStyle>> stylesInRange(qv::Range range, const qv::TextStorage& storage, const qv::TextView& view) const;
-    QVStyle& tabStyleForStyle(QVStyle& style) const;
+    QVStyle& tabStyleForStyle(QVStyle& style) const override;
     // A paragraph finished with Return: every feature hears of it (the completion lists learn from it).
-    void processParagraphContentInRange(qv::Range range, QVStyle* style, qv::TextView& view);
+    void processParagraphContentInRange(qv::Range range, QVStyle* style, qv::TextView& view) override;
 
     // Applying styles -----------------------------------------------------------------------------------
     // To the view's paragraphs (one undoable "Style Change"), or to its typing attributes when the
@@ -120,11 +133,11 @@ public:
     // (`willApplyStyle`: the outline upkeep splits sections); traits kept as `PreservedTraits`, or 0.
     void _applyStyle(QVStyle& style, qv::Range range, qv::TextView& view);
     // To the active text view; nothing without one. A null style is a programming error.
-    void doApplyStyle(QVStyle* style);
+    void doApplyStyle(QVStyle* style) override;
     // Undoable: the view's typing attributes, then the style list and status follow them.
     void setTypingAttributes(const qv::ValueDictionary& attributes, qv::TextView& view);
     // Undoable: the view's selection.
-    void setSelection(qv::Range range, qv::TextView& view);
+    void setSelection(qv::Range range, qv::TextView& view) override;
     // The paragraphs a change of paragraph attributes reaches: those of the selection, from the first
     // selected range to the last; (NotFound, 0) when the view cannot be edited.
     static qv::Range rangeForUserParagraphAttributeChange(const qv::TextView& view);
@@ -133,17 +146,17 @@ public:
 
     // Deferred text commands ----------------------------------------------------------------------------
     // A new pending command for `target`; a command still pending is replaced (with a warning).
-    QVCommandInvocation& prepareTextCommandWithTarget(qv::Object& target);
+    QVCommandInvocation& prepareTextCommandWithTarget(qv::Object& target) override;
     QVCommandInvocation* textCommand() const { return m_textCommand.get(); }
     // Runs the pending command and drops it.
-    void invokeTextCommand();
+    void invokeTextCommand() override;
     // Drops the pending command; a subclass may keep it for a later confirmation.
-    virtual void conditionallyReleaseTextCommand();
+    void conditionallyReleaseTextCommand() override;
 
     // Settings ------------------------------------------------------------------------------------------
-    virtual bool stylePickerEnabled() const { return m_stylePickerEnabled; }
+    bool stylePickerEnabled() const override { return m_stylePickerEnabled; }
     void setStylePickerEnabled(bool enabled) { m_stylePickerEnabled = enabled; }
-    virtual bool tabStyleShortcutEnabled() const { return m_tabStyleShortcutEnabled; }
+    bool tabStyleShortcutEnabled() const override { return m_tabStyleShortcutEnabled; }
     void setTabStyleShortcutEnabled(bool enabled) { m_tabStyleShortcutEnabled = enabled; }
     bool typewriterScrollingEnabled() const { return m_typewriterScrollingEnabled; }
     void setTypewriterScrollingEnabled(bool enabled) { m_typewriterScrollingEnabled = enabled; }
@@ -159,12 +172,12 @@ public:
     // The application quits: the placard popover closes.
     void appWillQuit();
 
-    // Editor features (the page controller's list, QVEditorFeature.h) ------------------------------------
+    // Editor features (the page controller's list, QVPageFeature.h, QVStyledEditorEvents.h) ----------------
     // Completion while typing, which every styled editor has.
     QVCompletionFeature& completion() const { return *m_completion; }
     // Whether a keystroke starts the completion timer: a feature that completes words of its own
     // (`startsCompletion`), else the screenplay lists (QVCompletionFeature::shouldStartTimer).
-    bool textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string);
+    bool textViewShouldStartCompletionTimer(qv::TextView& view, qv::Range range, const QString& string) override;
     // The style list selection follows the view's selection, then the placards its attributes.
     void updateStuff(qv::TextView& view);
     // Calls `call` with each feature that takes the styled editor's own events, in order.
@@ -179,7 +192,7 @@ public:
     virtual qv::Ref<QVOutline> entryWithRange(qv::Range range, qint64 level);
     // Starts a new body entry at `index` (one undoable attribute change) and returns it; the entry that
     // already starts there; null outside the text or in a heading paragraph.
-    virtual qv::RefPtr<QVOutline> splitSectionAtIndex(qint64 index);
+    qv::RefPtr<QVOutline> splitSectionAtIndex(qint64 index) override;
 
     // Every character of the text carries an entry (QVOutlineElementAttributeName); a run of the attribute
     // is one entry. The lookups refresh the `range` of each entry they pass to its run.
@@ -194,27 +207,27 @@ public:
     [[nodiscard]] QList<qv::Ref<QVOutline>> entriesInRange(qv::Range range);
     [[nodiscard]] QList<qv::Ref<QVOutline>> outlineItems();
     void ensureEntryRanges();
-    [[nodiscard]] qv::RefPtr<QVOutline> outlineForIdentifier(const QString& identifier);
+    [[nodiscard]] qv::RefPtr<QVOutline> outlineForIdentifier(const QString& identifier) override;
     // A body entry's own range; a heading's with the entries after it up to the next heading of the same
     // or a higher rank.
-    [[nodiscard]] qv::Range rangeOfEntry(QVOutline& entry);
+    [[nodiscard]] qv::Range rangeOfEntry(QVOutline& entry) override;
     // The entry at `index` of the view's text with its range refreshed; null (logged) where there is none.
-    [[nodiscard]] qv::RefPtr<QVOutline> outlineElementAtIndex(qint64 index, qv::TextView& view);
-    [[nodiscard]] qv::RefPtr<QVOutline> previousHeadingToOutlineElement(QVOutline& entry, qv::TextView& view);
+    [[nodiscard]] qv::RefPtr<QVOutline> outlineElementAtIndex(qint64 index, qv::TextView& view) override;
+    [[nodiscard]] qv::RefPtr<QVOutline> previousHeadingToOutlineElement(QVOutline& entry, qv::TextView& view) override;
     // Sets the header level of the platform paragraph styles over `range`.
-    void applyLevel(qint64 level, qv::Range range);
+    void applyLevel(qint64 level, qv::Range range) override;
     // Raises when a run has no entry, an entry has two runs or an entry's range is not its run.
     void verifyEntries();
 
     // Backtab in a span being edited: the span's (the editor's closing feature asks).
     bool insertBacktabInSpan(qv::TextView& view);
     // A key with nothing to do: the platform beep.
-    virtual void beep();
+    void beep() override;
 
     // The style menu and the context menu (QVStyledPageControllerKeyCommands.cpp) ----------------------------
     // Fills `menu` with one "applyStyle" item per listed style that has a display name (represented
     // object: the style; target: `target`); the first nine get Ctrl+Meta+1 to 9.
-    void updateStyleMenu(qv::Menu& menu, qv::Responder* target);
+    void updateStyleMenu(qv::Menu& menu, qv::Responder* target) override;
     // Ctrl or Meta with one digit: the item of the style menu with that key, triggered; false when none.
     bool performStyleKeyEquivalent(QKeyEvent* event);
     // "applyStyle" applies the sender's represented style; other actions are the page controller's.

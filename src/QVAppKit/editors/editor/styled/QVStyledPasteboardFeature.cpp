@@ -58,7 +58,7 @@ void QVStyledPasteboardFeature::writeSelection(QXRolloverTextView& view, QMimeDa
     if (storage && range.location != qv::NotFound && range.length > 0) {
         // The rich text carries the text's own style sheet: its styles define the fonts the runs leave
         // to them, which another sheet would replace with its own.
-        if (QVStylesheet* stylesheet = controller().stylesheet()) {
+        if (QVStylesheet* stylesheet = m_editor.stylesheet()) {
             const qv::Ref<qv::AttributedString> text = view.selectedAttributedText();
             if (std::optional<QByteArray> odf = OpenDocAdditions::ODFFromRange(*text, { 0, text->length() }, { { QVStylesheetDocumentAttribute, qv::Value(qv::Ref<QVStylesheet>(*stylesheet)) } }))
                 data.setData(qv::mimeTypeForPasteboardType(qv::RichTextPboardType), *odf);
@@ -71,8 +71,8 @@ void QVStyledPasteboardFeature::writeSelection(QXRolloverTextView& view, QMimeDa
 void QVStyledPasteboardFeature::addStyleRuns(const QMimeData& data, qv::MutableAttributedString& text) const
 {
     const QString type = qv::mimeTypeForPasteboardType(QVStylePboardType);
-    if (controller().stylesheet() && data.hasFormat(type))
-        QVStyledTextPasteboard::addStyleRuns(data.data(type), text, *controller().stylesheet());
+    if (m_editor.stylesheet() && data.hasFormat(type))
+        QVStyledTextPasteboard::addStyleRuns(data.data(type), text, *m_editor.stylesheet());
 }
 
 void QVStyledPasteboardFeature::addOutlineRuns(const QMimeData& data, qv::MutableAttributedString& text) const
@@ -80,7 +80,7 @@ void QVStyledPasteboardFeature::addOutlineRuns(const QMimeData& data, qv::Mutabl
     const QString type = qv::mimeTypeForPasteboardType(QVOutlinePboardType);
     if (!data.hasFormat(type))
         return;
-    QVStyledPageController& owner = controller();
+    QVEditorContext& owner = m_editor;
     QVStyledTextPasteboard::addOutlineRuns(
         data.data(type), text, [&owner](const QString& identifier) { return owner.outlineForIdentifier(identifier) != nullptr; },
         &QVStyledPageController::uniqueID);
@@ -98,14 +98,14 @@ bool QVStyledPasteboardFeature::readSelection(QXRolloverTextView& view, const QM
     addStyleRuns(data, *text);
     addOutlineRuns(data, *text);
     range = range.clippedToLength(view.textStorage()->length());
-    controller().applyCustomTypesFromPasteboard(view, data, range, *text);
+    m_editor.applyCustomTypesFromPasteboard(view, data, range, *text);
     // Smart Copy/Paste keeps a pasted word apart from the words beside it.
     text = view.textWithSmartInsertion(*text, range)->mutableCopy();
     QVStyledTextPasteboard::stripTextBlocks(*text);
     const bool joined = QVStyledTextPasteboard::joinLists(*text, range.location, *view.textStorage());
 
     qv::Ref<qv::TextStorage> storage(*view.textStorage());
-    QVStyledPageController& owner = controller();
+    QVEditorContext& owner = m_editor;
     QVCommandInvocation& command = owner.prepareTextCommandWithTarget(*storage);
     command.record<qv::TextStorage>([range, text = qv::Ref<qv::AttributedString>(*text)](qv::TextStorage& target) {
         target.replaceCharactersInRange(range, *text);

@@ -5,12 +5,14 @@
 // fragment, else RTF from other programs) puts them back by style name and identifier and is entered as
 // one recorded text command. Anything else is left to the view.
 
-#include "QVAppKit/editors/editor/styled/QVEditorFeature.h"
+#include "QVAppKit/editors/editor/styled/QVEditorContext.h"
+#include "QVAppKit/editors/pages/textpages/QVPageFeature.h"
 #include "platform/text/Forward.h"
 
-class QVStyledPasteboardFeature final : public QVEditorFeature {
+class QVStyledPasteboardFeature final : public QVPasteboardHandling {
 public:
-    using QVEditorFeature::QVEditorFeature;
+    explicit QVStyledPasteboardFeature(QVEditorContext& editor)
+        : m_editor(editor) { }
 
     QStringList writablePasteboardTypes() const override;
     // Adds the style and outline runs of the view's selection; the view then writes its own types.
@@ -20,4 +22,6 @@ public:
 private:
     void addStyleRuns(const QMimeData& data, qv::MutableAttributedString& text) const;
     void addOutlineRuns(const QMimeData& data, qv::MutableAttributedString& text) const;
+
+    QVEditorContext& m_editor;
 };

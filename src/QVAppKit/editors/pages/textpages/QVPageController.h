@@ -9,8 +9,8 @@
 // text needs them and cuts them short for widows, orphans and keep-with-next paragraphs.
 //
 // Its roles live in files of their own: the text views' delegate, which hands every call to the editor
-// features (QVPageControllerFeatures.cpp; the page's own links are QVPageLinksFeature), the
-// responder and its commands (QVPageControllerCommands.cpp), the pane's content
+// features (QVPageControllerFeatures.cpp, over the lists of QVFeatureList; the page's own links are
+// QVPageLinksFeature), the responder and its commands (QVPageControllerCommands.cpp), the pane's content
 // (QVPageControllerPaneClient.cpp), view state (QVPageControllerViewState.cpp), scrolling (the owned
 // QVPageScrolling), printing (QVPageControllerPrinting.cpp) and the text-checking switches
 // (QVPageControllerTextChecking.cpp).
@@ -23,7 +23,7 @@
 // margins (scrolling mode) through QtPrintSupport; "print to PDF" writes a PDF file.
 
 #include "QVAppKit/editors/pages/QVRulerView.h"
-#include "QVAppKit/editors/pages/textpages/QVPageFeature.h"
+#include "QVAppKit/editors/pages/textpages/QVFeatureList.h"
 #include "QVAppKit/editors/editor/rollover/QXRolloverTextViewDelegate.h"
 #include "QVAppKit/views/workspace/QXHistoryViewControllerClient.h"
 #include "QVAppKit/views/workspace/QXViewController.h"
@@ -41,7 +41,6 @@
 #include <QPointF>
 #include <QPointer>
 
-#include <list>
 #include <memory>
 #include <optional>
 
@@ -133,30 +132,24 @@ public:
     // Applies the full-screen paper, background and text colours when the state changes.
     void setIsInFullScreenMode(bool inFullScreen) override;
 
-    // Editor features (QVPageFeature.h; QVPageControllerFeatures.cpp) ------------------------------------
+    // Editor features (QVPageFeature.h; QVFeatureList.h; QVPageControllerFeatures.cpp) --------------------
     // Where a feature is asked: `InOrder` after the features added before it; `First` before every other;
     // `Closing` after every other feature, ahead of the closing features added before it (an editor's own
     // behaviour that its subclasses' features come before, as the page's links close every list).
-    enum class FeaturePlace { InOrder,
-        First,
-        Closing };
+    using FeaturePlace = QVFeatureList::Place;
     // Adds `feature` at its place and returns it.
     template<class Feature>
     Feature& addFeature(std::unique_ptr<Feature> feature, FeaturePlace place = FeaturePlace::InOrder)
     {
         Feature& added = *feature;
-        insertFeature(std::unique_ptr<QVPageFeature>(std::move(feature)), place);
+        m_features.insert(std::unique_ptr<QVPageFeature>(std::move(feature)), place);
         return added;
     }
     // The first feature of that class; null without one.
     template<class Feature>
     Feature* feature() const
     {
-        for (const auto& candidate : m_features) {
-            if (auto* found = dynamic_cast<Feature*>(candidate.get()))
-                return found;
-        }
-        return nullptr;
+        return m_features.find<Feature>();
     }
     // The page's own feature: typed "[[…]]" links, clicked links and the link panel go to the link
     // manager; in the page modes the pages centre the selection.
@@ -341,32 +334,21 @@ protected:
     // Takes out every feature but the page's own links (an editor's features go before its base does).
     void removeEditorFeatures();
     // Calls `call` with each feature of the capability in order (a feature added meanwhile after the one
-    // being called is called too).
+    // being called is called too; one taken out meanwhile is not).
     template<class Capability, class Call>
     void tellFeatures(Call call)
     {
-        for (auto each = m_features.begin(); each != m_features.end(); ++each) {
-            if (auto* feature = dynamic_cast<Capability*>(each->get()))
-                call(*feature);
-        }
+        m_features.tell<Capability>(call);
     }
     // The first answer `ask` gets from the features of the capability that is a true or a value, else
     // `otherwise`.
     template<class Capability, class Answer, class Ask>
     Answer firstAnswer(Ask ask, Answer otherwise)
     {
-        for (auto each = m_features.begin(); each != m_features.end(); ++each) {
-            if (auto* feature = dynamic_cast<Capability*>(each->get())) {
-                if (Answer answer = ask(*feature))
-                    return answer;
-            }
-        }
-        return otherwise;
+        return m_features.firstAnswer<Capability>(ask, std::move(otherwise));
     }
 
 private:
-    void insertFeature(std::unique_ptr<QVPageFeature> feature, FeaturePlace place);
-
     void registerCommands();
     // The application-wide text-checking switches (spelling, grammar, substitutions; the user defaults of
     // TextChecker.h): a change reaches every text view the controller shows at once.
@@ -410,9 +392,7 @@ private:
     std::unique_ptr<QVParagraphRulerMarkers> m_rulerMarkers;
     mutable qv::RefPtr<qv::UndoManager> m_undoManager; // made on first use
     std::vector<qv::KeyValueObservation> m_textCheckingObservations;
-    // In the order they are asked; the closing ones from `m_closingFeatures` on.
-    std::list<std::unique_ptr<QVPageFeature>> m_features;
-    std::list<std::unique_ptr<QVPageFeature>>::iterator m_closingFeatures { m_features.end() };
+    QVFeatureList m_features;
     QVPageLinksFeature* m_pageLinks { nullptr };
     qv::Signal<qv::TextView&> m_selectionChanged;
     qv::Signal<qv::TextView&> m_typingAttributesChanged;

@@ -11,44 +11,14 @@
 
 // The list ------------------------------------------------------------------------------------------------
 
-void QVPageController::insertFeature(std::unique_ptr<QVPageFeature> feature, FeaturePlace place)
-{
-    switch (place) {
-    case FeaturePlace::First:
-        m_features.push_front(std::move(feature));
-        break;
-    case FeaturePlace::InOrder:
-        m_features.insert(m_closingFeatures, std::move(feature));
-        break;
-    case FeaturePlace::Closing:
-        m_closingFeatures = m_features.insert(m_closingFeatures, std::move(feature));
-        break;
-    }
-}
-
 void QVPageController::removeFeature(const QVPageFeature& feature)
 {
-    for (auto each = m_features.begin(); each != m_features.end(); ++each) {
-        if (each->get() != &feature)
-            continue;
-        if (each == m_closingFeatures)
-            ++m_closingFeatures;
-        m_features.erase(each);
-        return;
-    }
+    m_features.remove(feature);
 }
 
 void QVPageController::removeEditorFeatures()
 {
-    for (auto each = m_features.begin(); each != m_features.end();) {
-        if (each->get() == m_pageLinks) {
-            ++each;
-            continue;
-        }
-        if (each == m_closingFeatures)
-            ++m_closingFeatures;
-        each = m_features.erase(each);
-    }
+    m_features.removeAllBut(m_pageLinks);
 }
 
 bool QVPageController::featuresStartCompletion(qv::TextView& view, qv::Range range, const QString& string)
