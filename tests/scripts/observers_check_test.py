@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""scripts/check-observers on a copy of the tree's sources and conventions: the copy passes; an observer of
-any sender planted for a window's or a project's news fails and is named (written on one line, over several
-lines, and through a loop over notice names); the same observer addressed to its sender passes; an observer
-whose notice the check cannot name fails; a listed notice that nobody hears any longer is reported.
+"""scripts/check-observers on a copy of the tree's sources: the copy passes; an observer of any sender
+planted for a window's or a project's news fails and is named (written on one line, over several lines, and
+through a loop over notice names); the same observer addressed to its sender passes; an observer whose
+notice the check cannot name fails; a notice declared in the header of process-wide notices may be heard
+from any sender, and one declared there that nobody hears any longer is reported.
 Usage: observers_check_test.py <repository root>"""
 import os
 import shutil
@@ -19,6 +20,7 @@ failures = []
 # listed notice.
 HOST = 'src/QuorvelApp/window/goals/QXGoalViewController.cpp'
 FONTS = 'src/QVAppKit/window/inspectors/QXTextFormatInspectorPanes.cpp'
+NOTICES = 'src/platform/foundation/ProcessWideNotices.h'
 
 
 def copy_tree():
@@ -27,8 +29,6 @@ def copy_tree():
     shutil.copytree(os.path.join(source_root, 'src'), os.path.join(work, 'src'),
                     ignore=lambda folder, names: [n for n in names
                                                   if not n.endswith(keep) and not os.path.isdir(os.path.join(folder, n))])
-    os.makedirs(os.path.join(work, 'docs'))
-    shutil.copy(os.path.join(source_root, 'docs', 'CONVENTIONS.md'), os.path.join(work, 'docs', 'CONVENTIONS.md'))
 
 
 def plant(path, code):
@@ -119,12 +119,21 @@ try:
     status, output = run()
     expect('unnamed', status, output, 1, [f'{HOST}:{line + 2}: an observer of any sender whose notice the check cannot name'])
 
-    # A listed notice nobody hears from any sender any longer: the list shrinks.
+    # The header is the list: a project's news declared there as process-wide may be heard from any sender.
+    copy_tree()
+    plant(HOST, 'void plantedWordCount(QObject* self)\n{\n'
+                '    qv::NotificationCenter::defaultCenter().addObserver(self, QXDocumentDidChangeWordCountNotification, nullptr, [](const qv::Notification&) { });\n'
+                '}\n')
+    plant(NOTICES, 'inline const QString QXDocumentDidChangeWordCountNotification = QStringLiteral("x");\n')
+    status, output = run()
+    expect('declared as process-wide', status, output, 0, [' 7 notice(s) allowed, 0 problem(s)'])
+
+    # A declared notice nobody hears from any sender any longer: the list shrinks.
     copy_tree()
     edit(FONTS, 'FontSetDidChangeNotification, nullptr,', 'FontSetDidChangeNotification, fontSetChanges,')
     status, output = run()
-    expect('a listed notice that is gone', status, output, 1,
-           ['docs/CONVENTIONS.md: "FontSetDidChangeNotification" is listed under "Notices heard from any sender" but no observer hears it'])
+    expect('a declared notice that is gone', status, output, 1,
+           [f'{NOTICES}: "FontSetDidChangeNotification" is declared as process-wide but no observer hears it'])
 finally:
     shutil.rmtree(work, ignore_errors=True)
 

@@ -8,6 +8,7 @@
 // is not called again, an added one first hears the next notification.
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/ProcessWideNotices.h"
 #include "platform/foundation/Value.h"
 
 #include <QString>
@@ -31,7 +32,8 @@ public:
 
     static NotificationCenter& defaultCenter();
 
-    // An empty name hears every notification; a null sender hears every sender.
+    // An empty name hears every notification; a null sender hears every sender (observed so only for
+    // the process-wide notices of ProcessWideNotices.h, included above).
     Token addObserver(const void* owner, const QString& name, const Object* sender, Handler handler);
     void removeObserver(Token token);
     void removeObserver(const void* owner);

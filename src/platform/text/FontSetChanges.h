@@ -13,8 +13,6 @@ class QFileSystemWatcher;
 
 namespace qv {
 
-inline const QString FontSetDidChangeNotification = QStringLiteral("QVFontSetDidChange");
-
 class FontSetWatcher final : public QObject {
 public:
     explicit FontSetWatcher(QObject* parent = nullptr);

@@ -23,10 +23,6 @@ inline const QString QXSheetStatusOptionsKey = QStringLiteral("QXSheetStatusOpti
 inline const QString QXFolderStatusOptionsKey = QStringLiteral("QXFolderStatusOptionsKey");
 inline const QString QXImageStatusOptionsKey = QStringLiteral("QXImageStatusOptionsKey");
 
-// Posted (no object, no user information) when the placards of the bar should be built again: a choice
-// changed, or a popover that a placard opened closed.
-inline const QString QXToolbarStatusViewNeedsUpdateNotification = QStringLiteral("QXToolbarStatusViewNeedsUpdateNotification");
-
 // The choices read from the standard user defaults each time. For texts, sheets and folders a stored
 // choice counts only when it holds exactly three identifiers; for images whenever it is an array of
 // identifiers. Otherwise the kind's default applies.

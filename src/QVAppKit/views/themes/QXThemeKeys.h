@@ -1,11 +1,11 @@
 #pragma once
 
-// The names a theme is stored and announced under: the notice, its user-information key, the stored keys
-// of "theme.plist" and the keys of the appearance preference rows.
+// The names a theme is stored and announced under: the user-information key of its notice
+// (QXThemeDidChangeNotification, platform/foundation/ProcessWideNotices.h), the stored keys of
+// "theme.plist" and the keys of the appearance preference rows.
 
 #include <QString>
 
-inline const QString QXThemeDidChangeNotification = QStringLiteral("QXThemeDidChangeNotification");
 // User information of the notice: the stored key that changed, or QXThemeAllKeysChangedKey.
 inline const QString QXThemeChangedKeyKey = QStringLiteral("changeKey");
 inline const QString QXThemeAllKeysChangedKey = QStringLiteral("QXThemeAllKeysChangedKey");

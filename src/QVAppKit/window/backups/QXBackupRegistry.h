@@ -33,7 +33,6 @@
 #include <functional>
 #include <optional>
 
-inline const QString QXBackupRegistryDidChangeNotification = QStringLiteral("QXBackupRegistryDidChange");
 inline const QString QXBackupLogFileName = QStringLiteral("BackupLog.data");
 
 class QXBackupRegistry final : public qv::Object {

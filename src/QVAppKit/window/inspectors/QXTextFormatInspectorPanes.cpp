@@ -18,7 +18,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/text/Color.h"
-#include "platform/text/FontSetChanges.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,6 +1,5 @@
 #include "QuorvelApp/editors/templates/QXTemplateController.h"
 
-#include "QVAppKit/editors/editor/styled/QVStyledPageController.h" // QVCloseTemplatePickersNotification
 #include "QVAppKit/views/themes/views/QXDividerTextCell.h"
 #include "QVRDF/RDFConstants.h"
 

@@ -19,7 +19,6 @@
 #include "QVAppKit/editors/actions/QVActionPreferencesController.h"
 #include "QVAppKit/model/files/QVAppKitExtensions.h"
 #include "QVAppKit/editors/editor/snippets/QXSnippetController.h"
-#include "QVAppKit/editors/editor/styled/QVStyledPageController.h" // QVCloseTemplatePickersNotification
 #include "QVAppKit/views/themes/QXThemeRegistry.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaultsController.h"

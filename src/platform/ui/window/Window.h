@@ -40,7 +40,6 @@ inline const QString WindowWillEnterFullScreenNotification = QStringLiteral("NSW
 inline const QString WindowWillExitFullScreenNotification = QStringLiteral("NSWindowWillExitFullScreenNotification");
 inline const QString WindowDidEnterFullScreenNotification = QStringLiteral("NSWindowDidEnterFullScreenNotification");
 inline const QString WindowDidExitFullScreenNotification = QStringLiteral("NSWindowDidExitFullScreenNotification");
-inline const QString WindowDidBecomeKeyNotification = QStringLiteral("NSWindowDidBecomeKeyNotification");
 inline const QString WindowDidResignKeyNotification = QStringLiteral("NSWindowDidResignKeyNotification");
 inline const QString WindowWillCloseNotification = QStringLiteral("NSWindowWillCloseNotification");
 inline const QString WindowNumberKey = QStringLiteral("windowNumber");

@@ -54,8 +54,6 @@ class QVStylesheet;
 inline const QString QVReturnStyleShortcutEnabledKeyPath = QStringLiteral("values.QVReturnStyleShortcutEnabled");
 inline const QString QVTabStyleShortcutEnabledKeyPath = QStringLiteral("values.QVTabStyleShortcutEnabled");
 inline const QString QVTypewriterScrollingEnabledKeyPath = QStringLiteral("values.QVTypewriterScrollingEnabled");
-// Posted by the application when it quits: every editor closes its placard popover.
-inline const QString QVCloseTemplatePickersNotification = QStringLiteral("CloseTemplatePickers");
 // Document attributes read besides the style sheet.
 inline const QString QVTextCompletionsDocumentAttribute = QStringLiteral("QVTextCompletions");
 
