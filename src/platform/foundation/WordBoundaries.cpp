@@ -5,8 +5,13 @@
 #include <unicode/ubrk.h>
 
 #include <array>
+#include <bit>
 #include <deque>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv {
 
@@ -81,6 +86,7 @@ struct PlainRules {
     quint8 quote = NotPlain, rightQuote = NotPlain, leftDoubleQuote = NotPlain, rightDoubleQuote = NotPlain;
     quint8 enDash = NotPlain, emDash = NotPlain, ellipsis = NotPlain;
     std::array<quint8, 256> scan {}; // latin1 with the line ends of U+0000..U+00FF marked LineEnd
+    bool asciiBlocks = false; // ASCII letters and digits are word characters and the space a blank
 
     // The kind, or LineEnd: one look-up for the characters of most text.
     quint8 scanKind(char16_t c) const
@@ -106,6 +112,8 @@ struct PlainRules {
         }
     }
 };
+
+bool isAsciiWordCharacter(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 bool isLineEnd(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029 || c == 0x0B || c == 0x0C || c == 0x85; }
 
@@ -194,8 +202,85 @@ const PlainRules& plainRules(const QString& locale)
     rules.scan = rules.latin1;
     for (char16_t c : { u'\n', u'\r', u'\v', u'\f', char16_t(0x85) })
         rules.scan[c] = LineEnd;
+    rules.asciiBlocks = rules.scan[u' '] == Separator;
+    for (char16_t c = 0; c < 0x80; ++c) {
+        if (isAsciiWordCharacter(c))
+            rules.asciiBlocks = rules.asciiBlocks && (rules.scan[c] == Letter || rules.scan[c] == Digit);
+    }
     known.emplace_back(locale, rules);
     return known.back().second;
+}
+
+// ---- Sixteen ASCII characters at a time ----
+//
+// In prose most of a line is ASCII letters, digits and spaces. Where a locale's rules make those word
+// characters and blanks (asked once, PlainRules::asciiBlocks), a word starts at each word character after
+// a blank, and a block of them is counted from two bit masks.
+
+constexpr qint64 AsciiBlock = 16;
+
+// Bit i of `plain`: character i is an ASCII letter, digit or space; of `word`: a letter or digit.
+struct AsciiBlockMasks {
+    unsigned plain;
+    unsigned word;
+};
+
+#if defined(__SSE2__)
+AsciiBlockMasks asciiBlockMasks(const char16_t* text)
+{
+    // x in [low, low + span] as one unsigned saturating subtraction.
+    const auto inRange = [](__m128i x, char16_t low, short span) {
+        return _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(x, _mm_set1_epi16(short(low))), _mm_set1_epi16(span)), _mm_setzero_si128());
+    };
+    const auto classify = [&](const char16_t* eight, __m128i& plain) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(eight));
+        // Setting bit 5 takes A-Z onto a-z and nothing else onto them.
+        const __m128i word = _mm_or_si128(inRange(_mm_or_si128(v, _mm_set1_epi16(0x20)), u'a', 25), inRange(v, u'0', 9));
+        plain = _mm_or_si128(word, _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')));
+        return word;
+    };
+    __m128i plainLow, plainHigh;
+    const __m128i wordLow = classify(text, plainLow);
+    const __m128i wordHigh = classify(text + 8, plainHigh);
+    return { unsigned(_mm_movemask_epi8(_mm_packs_epi16(plainLow, plainHigh))), unsigned(_mm_movemask_epi8(_mm_packs_epi16(wordLow, wordHigh))) };
+}
+#else
+AsciiBlockMasks asciiBlockMasks(const char16_t* text)
+{
+    AsciiBlockMasks masks { 0, 0 };
+    for (int i = 0; i < AsciiBlock; ++i) {
+        const bool word = isAsciiWordCharacter(text[i]);
+        masks.word |= unsigned(word) << i;
+        masks.plain |= unsigned(word || text[i] == u' ') << i;
+    }
+    return masks;
+}
+#endif
+
+// How many bits of a block's mask are set, by bytes (the popcount instruction is not in the base set).
+constexpr std::array<quint8, 256> BitsInByte = [] {
+    std::array<quint8, 256> bits {};
+    for (int i = 1; i < 256; ++i)
+        bits[i] = quint8(bits[i / 2] + (i & 1));
+    return bits;
+}();
+
+// From `position` on, whole blocks of ASCII letters, digits and spaces, and the start of the block that
+// holds something else, up to `limit`; `inWord`: the character before `position` is a word character.
+// Returns where they end; the words starting in them are added to `words`.
+qint64 countAsciiBlocks(const char16_t* text, qint64 position, qint64 limit, bool inWord, qint64& words)
+{
+    while (limit - position >= AsciiBlock) {
+        const AsciiBlockMasks masks = asciiBlockMasks(text + position);
+        const int length = masks.plain == 0xFFFF ? int(AsciiBlock) : std::countr_one(masks.plain);
+        const unsigned starts = masks.word & ~((masks.word << 1) | unsigned(inWord)) & ((1u << length) - 1);
+        words += BitsInByte[starts & 0xFF] + BitsInByte[starts >> 8];
+        position += length;
+        if (length < AsciiBlock)
+            break;
+        inWord = masks.word >> 15;
+    }
+    return position;
 }
 
 struct LineCount {
@@ -216,9 +301,19 @@ quint8 afterPunctuation(quint8 last, quint8 kind, quint8 nextKind)
 // prose): each word starts at a word character after a blank, so its words are counted without a branch
 // per character. Returns where the stretch ends; `last` and `words` are carried on as the line's count
 // would carry them.
-qint64 countPlainStretch(const char16_t* text, qint64 position, qint64 limit, const std::array<quint8, 256>& scan, quint8& last, qint64& words)
+qint64 countPlainStretch(const char16_t* text, qint64 position, qint64 limit, const PlainRules& rules, quint8& last, qint64& words)
 {
+    const std::array<quint8, 256>& scan = rules.scan;
     for (; position < limit; ++position) {
+        if (rules.asciiBlocks) {
+            // Sixteen ASCII letters, digits and spaces at a time, then the character that stopped them.
+            const qint64 start = position;
+            position = countAsciiBlocks(text, position, limit, last != Separator, words);
+            if (position > start)
+                last = scan[text[position - 1]];
+            if (position == limit)
+                break;
+        }
         const char16_t c = text[position];
         const quint8 kind = c < 0x100 ? scan[c] : quint8(NotPlain);
         if (quint8(kind - Letter) > quint8(Separator - Letter))
@@ -257,7 +352,7 @@ LineCount countPlainLine(const char16_t* text, qint64 length, qint64 from, qint6
         // Where every word is counted as it starts, the plain stretch ahead goes at once. It stops short of
         // the last character, whose neighbour beyond `limit` the steps below look at.
         if (position >= from && (last == Separator || counted)) {
-            position = countPlainStretch(text, position, limit - 1, rules.scan, last, words);
+            position = countPlainStretch(text, position, limit - 1, rules, last, words);
             counted = true;
         }
         const char16_t c = text[position];
@@ -428,18 +523,20 @@ qint64 WordBoundaries::countWordsInRange(Range range) const
     const PlainRules& rules = plainRules(m_locale);
     const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
     qint64 count = 0;
+    qint64 plainLines = 0;
     qint64 lineStart = clipped.location;
     while (lineStart < clipped.end()) {
         const LineCount line = countPlainLine(text, length, lineStart, clipped.end(), rules);
         if (line.words) {
             count += *line.words;
             if (line.lineEnd > lineStart)
-                ++plainLinesCounted;
+                ++plainLines;
         } else {
             forEachWordInRange({ lineStart, line.lineEnd - lineStart }, [&](Range) { ++count; });
         }
         lineStart = line.lineEnd + 1;
     }
+    plainLinesCounted += plainLines; // once a count: a thread-local look-up costs a call
     return count;
 }
 

@@ -227,3 +227,105 @@ TEST(WordBoundaries, PlainCountsEqualTheIteratorsOnEveryShortText)
     }
     EXPECT_GT(WordBoundaries::plainLinesCounted - plainLinesBefore, 10000); // most of these texts were plain
 }
+
+namespace {
+
+// The first range of `ranges` whose plain count differs from the iterator's, described; empty when all
+// agree.
+std::string firstPlainCountDifference(const QString& text, const QString& locale, const QList<Range>& ranges)
+{
+    for (const Range& range : ranges) {
+        const qint64 plain = WordBoundaries(text, locale).countWordsInRange(range);
+        WordBoundaries::usesPlainCounting = false;
+        const qint64 walked = WordBoundaries(text, locale).countWordsInRange(range);
+        WordBoundaries::usesPlainCounting = true;
+        if (plain != walked) {
+            return "\"" + text.toStdString() + "\" {" + std::to_string(range.location) + ", " + std::to_string(range.length) + "} in \""
+                + locale.toStdString() + "\": " + std::to_string(plain) + " against " + std::to_string(walked);
+        }
+    }
+    return {};
+}
+
+// The whole text, the ranges from each place up to `near` to the end (their blocks start there) and the
+// ranges from the start ending close to `near`.
+QList<Range> rangesAround(qint64 length, qint64 near)
+{
+    QList<Range> ranges { { 0, length } };
+    for (qint64 start = 1; start <= std::min(near + 3, length - 1); ++start)
+        ranges.append({ start, length - start });
+    for (qint64 end = std::max<qint64>(1, near - 2); end <= std::min(near + 4, length - 1); ++end)
+        ranges.append({ 0, end });
+    return ranges;
+}
+
+} // namespace
+
+// Long lines of ASCII letters, digits and spaces are counted sixteen characters at a time. Any other
+// character, put at each place in such a line (inside words, between them, at either end of a block),
+// must leave the count the iterator's: ASCII punctuation, joiners, Latin-1 and other letters, marks,
+// ideographs, emoji, hidden and line end characters.
+TEST(WordBoundaries, CountsOfAsciiBlocksEqualTheIteratorsWhateverInterruptsThem)
+{
+    QString others;
+    for (char16_t c = 0x21; c < 0x7F; ++c) {
+        if (!QChar(c).isLetterOrNumber())
+            others += QChar(c);
+    }
+    others += QStringLiteral("\t\n\r\u00A0\u00AD\u00E9\u00C9\u00D7\u00B2\u00BD\u0301\u2019\u2018\u201C\u2014\u2013\u2026\u2028\u2029\u200B\u200D"
+                             "\u00DF\u0915\u093F\u05D0\u0627\u4E00\u3042\u30A2\uAC00\uFFFC\U0001F600\U0001D400\uFF21\uFF10\u0660");
+    // Thirty-two characters of words: two blocks' worth ahead of whatever is put in, more after it.
+    const QString line = QStringLiteral("the harbour lights flickered as Maren walked 35 slowly home x2 b4 4b through rain");
+    const qint64 plainLinesBefore = WordBoundaries::plainLinesCounted;
+    for (const QString& locale : { QString(), QStringLiteral("sv"), QStringLiteral("en_US_POSIX") }) {
+        for (qsizetype i = 0; i < others.size(); ++i) {
+            const QString other = others.at(i).isHighSurrogate() ? others.mid(i++, 2) : others.mid(i, 1);
+            for (qsizetype at = 0; at <= 40; ++at) {
+                for (const QString& text : { QString(line).insert(at, other), QString(line).replace(at, other.size(), other) }) {
+                    const QList<Range> ranges = locale.isEmpty() ? rangesAround(text.size(), at) : QList<Range> { { 0, text.size() } };
+                    const std::string difference = firstPlainCountDifference(text, locale, ranges);
+                    ASSERT_TRUE(difference.empty()) << difference;
+                }
+            }
+        }
+    }
+    EXPECT_GT(WordBoundaries::plainLinesCounted - plainLinesBefore, 10000); // the plain count ran
+}
+
+// Random lines, mostly ASCII words and spaces with now and then anything the rules treat apart, in long
+// runs and in short: each counts as the iterator counts it over random ranges, in the root locale and in
+// Swedish (whose rules join letters across ":").
+TEST(WordBoundaries, RandomLinesCountAsTheIteratorCountsThem)
+{
+    const QString common = QStringLiteral("etaoinshrdlu ETA  0123456789");
+    const QString rare = QStringLiteral(".,:;'-_!?\"()/&@#\t\n\u00E9\u00A0\u00AD\u0301\u2019\u2014\u2026\u2029\u4E00\u3042\uFFFC");
+    quint32 seed = 11;
+    const auto next = [&seed](quint32 below) {
+        seed = seed * 1103515245 + 12345;
+        return (seed >> 8) % below;
+    };
+    const qint64 plainLinesBefore = WordBoundaries::plainLinesCounted;
+    for (const QString& locale : { QString(), QStringLiteral("sv") }) {
+        for (int i = 0; i < 600; ++i) {
+            // Rare characters from one in four to one in two hundred.
+            const quint32 rareOneIn = 4 + next(200);
+            QString text;
+            for (quint32 n = 0, length = 1 + next(160); n < length; ++n) {
+                if (next(rareOneIn) == 0)
+                    text += rare.at(next(rare.size()));
+                else if (next(40) == 0)
+                    text += QStringLiteral("\U0001F600");
+                else
+                    text += common.at(next(common.size()));
+            }
+            QList<Range> ranges { { 0, text.size() } };
+            for (int r = 0; r < 20; ++r) {
+                const qint64 start = next(text.size());
+                ranges.append({ start, 1 + qint64(next(text.size() - start)) });
+            }
+            const std::string difference = firstPlainCountDifference(text, locale, ranges);
+            ASSERT_TRUE(difference.empty()) << difference;
+        }
+    }
+    EXPECT_GT(WordBoundaries::plainLinesCounted - plainLinesBefore, 1000);
+}
