@@ -48,6 +48,25 @@ TEST_F(ItemIconsTest, EachItemGetsTheIconOfItsKind)
     EXPECT_NE(icons.iconForType(QVNoteClass).cacheKey(), icons.iconForType(RDFSeqClass).cacheKey()) << "texts and folders differ";
 }
 
+// The program's pictures are drawn when a kind of theirs is first asked for: the types of one picture
+// take one icon between them, and it stays the one every later question gets.
+TEST_F(ItemIconsTest, TheKindsOfOnePictureShareTheIconDrawnForThem)
+{
+    const ProjectItemIcons& icons = ProjectItemIcons::shared();
+    const QIcon section = icons.iconForType(QVSectionSheetClass);
+    const QIcon scene = icons.iconForType(QVSceneSheetClass);
+    ASSERT_FALSE(section.isNull());
+    EXPECT_EQ(scene.cacheKey(), section.cacheKey()) << "sections and scenes show one picture";
+    EXPECT_EQ(icons.iconForType(QVSectionSheetClass).cacheKey(), section.cacheKey()) << "asked again";
+    EXPECT_EQ(section.availableSizes(), (QList<QSize> { { 16, 16 }, { 32, 32 }, { 64, 64 }, { 128, 128 } })) << "the picture at each size views ask for";
+    for (const QString& other : { QVCharacterClass, QVPlotPointClass, QVSettingClass }) {
+        const QIcon icon = icons.iconForType(other);
+        EXPECT_FALSE(icon.isNull()) << other.toStdString();
+        EXPECT_NE(icon.cacheKey(), section.cacheKey()) << other.toStdString();
+        EXPECT_EQ(icons.resourceImageForType(other).size(), QSize(ProjectItemIcons::ResourceImageSide, ProjectItemIcons::ResourceImageSide)) << other.toStdString();
+    }
+}
+
 TEST_F(ItemIconsTest, AnItemsOwnPictureComesFirstWhenItIsAPictureFile)
 {
     qv::Ref<ProjectPaneDelegate> panes = qv::make<ProjectPaneDelegate>(*document);

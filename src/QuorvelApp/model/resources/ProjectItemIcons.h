@@ -9,7 +9,8 @@
 // notices pick up the new icons. Sections, scenes, characters, plot points and settings show the
 // program's own pictures (resources/chrome/icons, the story-sheet plug-ins' images). The other images are
 // the desktop theme's icons of the nearest kind, with the toolkit's standard icons where the theme has
-// none (and where a picture of the program's is missing).
+// none (and where a picture of the program's is missing). Every picture read from a file is made the first
+// time a type of it is asked for: a window that shows none of its kinds never reads it.
 
 #include "platform/foundation/NotificationCenter.h"
 
@@ -28,7 +29,7 @@ public:
     static inline const QString TextOutlineItemsKey = QStringLiteral("_textOutlineItems");
 
     QIcon iconForURI(const QString& uri) const { return m_byURI.value(uri); }
-    QIcon iconForType(const QString& type) const { return m_byType.value(type); }
+    QIcon iconForType(const QString& type) const;
     // The type's icon as a plug-in's resource image, 32 by 32 pixels; null for an unknown type.
     static constexpr int ResourceImageSide = 32;
     QImage resourceImageForType(const QString& type) const;
@@ -51,6 +52,9 @@ private:
 
     int m_buildCount { 0 };
     QHash<QString, QIcon> m_byURI;
-    QHash<QString, QIcon> m_byType;
+    // Filled as types are asked for: a type's picture moves in from `m_unmadeByType` (type → picture name)
+    // then, one icon for every type of the same picture.
+    mutable QHash<QString, QIcon> m_byType;
+    mutable QHash<QString, QString> m_unmadeByType;
     QHash<QString, QIcon> m_byInterfaceIcon;
 };
