@@ -133,9 +133,9 @@ void ProjectSidebarController::loadView()
     m_outline->expandCollections();
 }
 
-QXProjectTrashController* ProjectSidebarController::trashController() const
+QXProjectTrashController* ProjectSidebarController::trashInItsRow()
 {
-    const_cast<ProjectSidebarController*>(this)->placeTrash();
+    placeTrash();
     return m_trash.get();
 }
 

@@ -22,10 +22,11 @@ public:
     explicit ProjectSidebarController(MainWindowController& window);
     ~ProjectSidebarController() override;
 
-    // The outline and trash controllers (their views are the two rows); made with the view. Asking for
-    // the trash puts its view into its row.
+    // The outline and trash controllers (their views are the two rows); made with the view. The trash's
+    // view is made when its row first opens; trashInItsRow() makes it now, for work that needs its window.
     QXProjectOutlineController* outlineController() const { return m_outline.get(); }
-    QXProjectTrashController* trashController() const;
+    QXProjectTrashController* trashController() const { return m_trash.get(); }
+    QXProjectTrashController* trashInItsRow();
     QXSplitView* rowsSplitView() const { return m_rows; }
 
     bool isTrashCollapsed() const;
