@@ -1,9 +1,13 @@
 // Emptying the project's trash from the real window: an item shown from the trash leaves the pane's
-// history, and the trash is empty.
+// history, and the trash is empty. The trash's outline is made when its row first opens, and a trash
+// never shown still asks over its own window before it empties.
 
 #include "WindowTestSupport.h"
 
 #include "QuorvelApp/editors/outline/QXProjectTrashController.h"
+#include "QuorvelApp/model/items/ProjectItemEdits.h"
+
+#include <functional>
 
 namespace {
 
@@ -46,6 +50,56 @@ TEST_F(ProjectTrashWindow, EmptyingTheTrashDropsItsItemsFromThePanesHistory)
     for (const qv::Ref<QXHistoryItem>& item : pane->arrangedObjects())
         EXPECT_NE(item->resourceIdentifier(), trashedItem) << "an entry of the deleted folder is left";
     EXPECT_NE(pane->currentURL(), trashed);
+}
+
+TEST_F(ProjectTrashWindow, TheTrashOutlineIsMadeWhenItsRowFirstOpens)
+{
+    struct Opening {
+        const char* how;
+        std::function<void(MainWindowController&, ProjectSidebarController&)> open;
+    };
+    const Opening openings[] = {
+        { "Show Project Trash", [](MainWindowController& window, ProjectSidebarController&) { chooseMenuItem(window, "toggleTrashVisible"); } },
+        { "the divider dragged up", [](MainWindowController&, ProjectSidebarController& sidebar) { sidebar.rowsSplitView()->setSizes({ 300, 200 }); } },
+    };
+    for (const Opening& opening : openings) {
+        MainWindowController& window = newProject();
+        auto& sidebar = *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart));
+        auto* row = window.window()->findChild<QWidget*>(QStringLiteral("projectTrashRow"));
+        ASSERT_TRUE(row) << opening.how;
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(sidebar.isTrashCollapsed()) << opening.how;
+        EXPECT_FALSE(row->findChild<QTreeView*>()) << opening.how << ": the outline was made before anyone could see it";
+
+        opening.open(window, sidebar);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(sidebar.isTrashCollapsed()) << opening.how;
+        auto* trashView = row->findChild<QTreeView*>(QStringLiteral("QXProjectTrashController"));
+        ASSERT_TRUE(trashView) << opening.how << ": the opened row has no outline";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return trashView->isVisible() && trashView->height() > 0; }, 2000)) << opening.how;
+    }
+}
+
+TEST_F(ProjectTrashWindow, ATrashNeverShownAsksOverItsWindowBeforeItEmpties)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    QTreeView& sidebar = outlineViewOf(window);
+    chooseMenuItem(window, "addFolder");
+    typeTitle(sidebar, QStringLiteral("Old Notes"));
+    clickRow(sidebar, indexOfTitle(sidebar, "Old Notes"));
+    chooseMenuItem(window, "deleteOutlineItem");
+    const qv::RefPtr<RDFResource> trash = window.quorvelDocument()->model()->findResource(QXProjectTrashURI);
+    ASSERT_TRUE(trash);
+    ASSERT_EQ(trash->itemCount(), 1);
+    auto& sidebarPart = *dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart));
+    ASSERT_TRUE(sidebarPart.isTrashCollapsed());
+
+    chooseMenuItem(window, "emptyTrash");
+    answerAlert(window.window(), QStringLiteral("OK"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(trash->itemCount(), 0);
+    EXPECT_TRUE(sidebarPart.isTrashCollapsed()) << "emptying leaves the row as it was";
 }
 
 } // namespace

@@ -313,7 +313,11 @@ qv::ActionHandler MainWindowController::handlerForAction(const QString& action) 
     if (sidebarResponderForAction(action)) {
         return [weakSelf = qv::WeakPtr<MainWindowController>(this), action](QObject* sender) {
             if (MainWindowController* self = weakSelf.get()) {
-                if (qv::Responder* target = self->sidebarResponderForAction(action))
+                qv::Responder* target = self->sidebarResponderForAction(action);
+                // The trash asks over its view's window: its view goes into its row first.
+                if (auto* sidebar = dynamic_cast<ProjectSidebarController*>(self->partController(MainWindowSidebarPart)); target && sidebar && target == sidebar->trashController())
+                    sidebar->trashInItsRow();
+                if (target)
                     target->tryToPerform(action, sender);
             }
         };

@@ -12,8 +12,12 @@
 
 #include "platform/foundation/LocalizedString.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -47,10 +51,12 @@ std::optional<qv::ValueDictionary> outlineState(const qv::ValueDictionary& sideb
     return subviews.last().toDictionary();
 }
 
-// The trash row under a small heading, so the writer sees what the second outline is.
-QWidget* trashRow(QWidget* outline)
+// The trash row: a small heading, so the writer sees what the second outline is, above the room the
+// trash's outline takes once it is made.
+QWidget* trashRow()
 {
     auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("projectTrashRow"));
     auto* layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -61,9 +67,26 @@ QWidget* trashRow(QWidget* outline)
     font.setBold(true);
     heading->setFont(font);
     layout->addWidget(heading);
-    layout->addWidget(outline, 1);
     return row;
 }
+
+// Asks, whenever the watched row is resized, whether it has opened (a dragged divider, restored sizes);
+// it stops watching once the answer is yes.
+class RowOpening final : public QObject {
+public:
+    RowOpening(QWidget& row, std::function<bool()> opened)
+        : QObject(&row), m_opened(std::move(opened)) { row.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && static_cast<QResizeEvent*>(event)->size().height() > 0 && m_opened())
+            watched->removeEventFilter(this);
+        return false;
+    }
+
+private:
+    std::function<bool()> m_opened;
+};
 
 } // namespace
 
@@ -92,13 +115,37 @@ void ProjectSidebarController::loadView()
     m_trash = qv::make<QXProjectTrashController>(*project);
     m_trash->setMainWindowController(window, window);
     m_rows->addArrangedSubview(m_outline->view(), 80, false);
-    m_rows->addArrangedSubview(trashRow(m_trash->view()), 60, true);
+    // The row's least height is its own (the split view sets it), so its sizes are the same with or
+    // without the outline in it.
+    m_trashRow = trashRow();
+    m_rows->addArrangedSubview(m_trashRow, 60, true);
+    new RowOpening(*m_trashRow, [this] {
+        if (isTrashCollapsed())
+            return false;
+        placeTrash();
+        return true;
+    });
     m_rows->setStretchFactor(0, 1);
     m_rows->setStretchFactor(1, 0);
     m_rows->setSizes({ 400, 160 });
     m_rows->setSubviewCollapsed(1, true);
     m_outline->installKeyWindowNotifications();
     m_outline->expandCollections();
+}
+
+QXProjectTrashController* ProjectSidebarController::trashInItsRow()
+{
+    placeTrash();
+    return m_trash.get();
+}
+
+void ProjectSidebarController::placeTrash()
+{
+    view();
+    if (m_trashPlaced || !m_trash || !m_trashRow)
+        return;
+    m_trashPlaced = true;
+    static_cast<QVBoxLayout*>(m_trashRow->layout())->addWidget(m_trash->view(), 1);
 }
 
 bool ProjectSidebarController::isTrashCollapsed() const
@@ -110,6 +157,8 @@ bool ProjectSidebarController::isTrashCollapsed() const
 void ProjectSidebarController::setTrashCollapsed(bool collapsed)
 {
     view();
+    if (!collapsed)
+        placeTrash();
     if (m_rows->count() == 2)
         m_rows->setSubviewCollapsed(1, collapsed);
 }
@@ -125,6 +174,7 @@ void ProjectSidebarController::setupForDocument()
     m_outline->setModel(&model);
     m_outline->setUndoManager(&project->undoManager());
     m_outline->displayProject(model.createResource(ProjectRootURI, RDFSeqClass).ptr());
+    placeTrash();
     m_trash->setModel(&model);
     m_trash->setRepresentedObject(qv::Value(model.createResource(QXProjectTrashURI, RDFSeqClass)));
     m_outline->expandCollections();
@@ -139,7 +189,8 @@ void ProjectSidebarController::revealObject(RDFResource& resource)
 
 void ProjectSidebarController::encodeWorkspace(qv::ValueDictionary& node) const
 {
-    const_cast<ProjectSidebarController*>(this)->view();
+    // The trash writes the state of its outline: it is made first when it was not yet.
+    const_cast<ProjectSidebarController*>(this)->placeTrash();
     node.insert(SplitViewKey, m_rows->stringWithSavedState());
     node.insert(IsVerticalKey, false);
     if (m_outline)
@@ -155,6 +206,12 @@ void ProjectSidebarController::decodeWorkspace(const qv::ValueDictionary& node)
         return;
     if (const auto state = outlineState(node, OutlineContainer))
         m_outline->decodeWorkspace(*state);
-    if (const auto state = outlineState(node, TrashContainer))
-        m_trash->decodeWorkspace(*state);
+    // Expanded rows are rows of what the trash holds now: they are opened at once. With none the trash
+    // waits until it is shown.
+    if (const auto state = outlineState(node, TrashContainer)) {
+        if (m_trashPlaced || !state->value(QStringLiteral("expandedItems")).toArray().isEmpty()) {
+            placeTrash();
+            m_trash->decodeWorkspace(*state);
+        }
+    }
 }
