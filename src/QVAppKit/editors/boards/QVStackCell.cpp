@@ -1,6 +1,7 @@
 #include "QVAppKit/editors/boards/QVStackCell.h"
 
 #include "QVAppKit/editors/boards/QVBoardGeometry.h"
+#include "QVAppKit/editors/boards/QVImageOpacity.h"
 #include "QVAppKit/editors/boards/QVStackView.h"
 #include "QVAppKit/editors/boards/QVStackViewItem.h"
 #include "QVAppKit/editors/boards/QVStackViewItemContainer.h"
@@ -224,13 +225,13 @@ void QVStackCell::drawInterior(QPainter& painter, const QRectF& frame, QWidget* 
         const QPainterPath rim = QXPathBuilders::bezierPathWithRoundedRect(selectionRectForBounds(frame), 4.0);
         painter.fillPath(rim, view ? view->palette().color(QPalette::Highlight) : QColor(Qt::blue));
     }
-    const bool sameSize = m_cachedImage.size() == QVBoardGeometry::pixelSize(frame.size());
+    const bool sameSize = m_cachedFrameSize == QVBoardGeometry::pixelSize(frame.size());
     if (m_cacheIsValid && !sameSize && board && board->isZoomSettling()) {
         // Mid-zoom the picture it has is stretched by the painter; it is drawn anew once the zoom settles.
         painter.save();
         painter.setOpacity(m_alpha);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(frame, m_cachedImage);
+        painter.drawImage(frame, shadowedImage());
         painter.restore();
         return;
     }
@@ -244,7 +245,8 @@ void QVStackCell::drawInterior(QPainter& painter, const QRectF& frame, QWidget* 
     }
     painter.save();
     painter.setOpacity(m_alpha);
-    painter.drawImage(frame.topLeft(), m_cachedImage);
+    if (m_cachedIsComposed || !drawPictureAlone(painter, frame.topLeft()))
+        painter.drawImage(frame.topLeft(), shadowedImage());
     painter.restore();
 }
 
@@ -257,6 +259,7 @@ void QVStackCell::renderFullImage(QVStackViewCopyPool* pool)
     // Kinds that draw their pictures directly need no copy at all.
     if (QImage picture = prototypeView->pictureOf(item->representedObject(), size.expandedTo({ 1, 1 })); !picture.isNull()) {
         m_fullImage = picture;
+        m_fullImageIsOpaque = QVImageIsOpaque(m_fullImage);
         return;
     }
     // The shared prototype is never touched: a private copy shows this stack's object.
@@ -270,15 +273,28 @@ void QVStackCell::renderFullImage(QVStackViewCopyPool* pool)
     image.fill(Qt::transparent);
     copy->render(&image);
     m_fullImage = image;
+    m_fullImageIsOpaque = QVImageIsOpaque(m_fullImage);
+}
+
+QRect QVStackCell::shadowOffsetRect(const QRect& picture) const
+{
+    return picture.translated(0, std::max(1, qRound(m_scaleFactor)));
 }
 
 void QVStackCell::buildCachedImage(const QRectF& frame)
 {
-    QImage cached(QVBoardGeometry::pixelSize(frame.size()).expandedTo({ 1, 1 }), QImage::Format_ARGB32_Premultiplied);
-    cached.fill(Qt::transparent);
+    m_cachedFrameSize = QVBoardGeometry::pixelSize(frame.size()).expandedTo({ 1, 1 });
     const QRectF drawing = drawingRectForBounds(frame);
     const QSize size = drawing.size().toSize().expandedTo({ 1, 1 });
-    const QRect target(QPoint(qRound(drawing.x() - frame.x()), qRound(drawing.y() - frame.y())), size);
+    m_pictureRect = QRect(QPoint(qRound(drawing.x() - frame.x()), qRound(drawing.y() - frame.y())), size);
+    m_shadowedImage = QImage();
+    m_cacheIsValid = true;
+    // An opaque picture that needs no scaling is kept alone: its shadow is drawn beside it when painted.
+    if (m_fullImage.size() == size && m_fullImageIsOpaque) {
+        m_cachedImage = m_fullImage;
+        m_cachedIsComposed = false;
+        return;
+    }
     // Unscaled at full size. A zoom step scales only the pictures painted; bilinear filtering is fast and
     // good enough down to half size, where area averaging takes over.
     // Scaled once here, so the shadow and the picture both draw it one to one.
@@ -292,18 +308,55 @@ void QVStackCell::buildCachedImage(const QRectF& frame)
         scaler.setRenderHint(QPainter::SmoothPixmapTransform);
         scaler.drawImage(QRect(QPoint(0, 0), size), m_fullImage);
     }
-    QPainter painter(&cached);
+    m_cachedImage = composeWithShadow(picture);
+    m_cachedIsComposed = true;
+}
+
+QImage QVStackCell::composeWithShadow(const QImage& picture) const
+{
+    QImage composed(m_cachedFrameSize, QImage::Format_ARGB32_Premultiplied);
+    composed.fill(Qt::transparent);
+    QPainter painter(&composed);
     if (m_hasShadow) {
         // The picture's silhouette in black at one third, a scaled point lower (at least one pixel): the
         // picture drawn alone there, then tinted.
-        const QRect shadow = target.translated(0, std::max(1, qRound(m_scaleFactor)));
+        const QRect shadow = shadowOffsetRect(m_pictureRect);
         painter.drawImage(shadow, picture);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(shadow, QColor(0, 0, 0, 85));
+        painter.fillRect(shadow, ShadowColor);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    painter.drawImage(target, picture);
+    painter.drawImage(m_pictureRect, picture);
     painter.end();
-    m_cachedImage = cached;
-    m_cacheIsValid = true;
+    return composed;
+}
+
+const QImage& QVStackCell::shadowedImage()
+{
+    if (m_cachedIsComposed || m_cachedImage.isNull())
+        return m_cachedImage;
+    if (m_shadowedImage.isNull())
+        m_shadowedImage = composeWithShadow(m_cachedImage);
+    return m_shadowedImage;
+}
+
+bool QVStackCell::drawPictureAlone(QPainter& painter, QPointF origin)
+{
+    // Only where the result is the same as the composed picture's: drawn whole, over what is there, at
+    // whole pixels with nothing but a shift.
+    const QTransform& transform = painter.deviceTransform();
+    const auto whole = [](double value) { return value == std::round(value); };
+    if (m_alpha != 1.0 || transform.type() > QTransform::TxTranslate || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || !whole(origin.x()) || !whole(origin.y()) || !whole(transform.dx()) || !whole(transform.dy()))
+        return false;
+    // A fading or stretched cell's composed picture is not needed any longer.
+    m_shadowedImage = QImage();
+    const QRect picture = m_pictureRect.translated(origin.toPoint());
+    if (m_hasShadow) {
+        // The picture is opaque: of its shadow only the rows below it show.
+        const QRect shadow = shadowOffsetRect(picture);
+        painter.fillRect(QRect(QPoint(shadow.left(), std::max(shadow.top(), picture.bottom() + 1)), shadow.bottomRight()), ShadowColor);
+    }
+    painter.drawImage(picture.topLeft(), m_cachedImage);
+    return true;
 }

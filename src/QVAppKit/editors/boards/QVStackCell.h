@@ -1,7 +1,9 @@
 #pragma once
 
 // The cell that paints one stack on a board: a picture of the stack's item view rendered once off screen
-// at full size, scaled to the board's zoom with a drop shadow and composited at the cell's opacity. It
+// at full size, scaled to the board's zoom with a drop shadow and composited at the cell's opacity. An
+// opaque picture at its own size is kept alone, its shadow drawn beside it on every paint; the picture
+// composed with its shadow is then made only for a cell that fades or a zoom that stretches it. The cell
 // also draws the selection highlight and the eight resize handles and computes frames while a handle is
 // dragged.
 
@@ -51,7 +53,11 @@ public:
     void invalidateCache() { m_cacheIsValid = false; }
     bool cacheIsValid() const { return m_cacheIsValid; }
     const QImage& fullImage() const { return m_fullImage; }
+    // The picture at the board's scale: with its shadow, or the opaque picture alone (then the full one).
     const QImage& cachedImage() const { return m_cachedImage; }
+    // The cached picture on the cell's frame with its shadow, as it is composited when the cell fades;
+    // null before the cell is drawn.
+    const QImage& shadowedImage();
     double alpha() const { return m_alpha; }
 
     // Cell frame -> where the picture goes (inset by the margins), and back.
@@ -74,6 +80,14 @@ private:
     // Through the board's pool of copies when there is one.
     void renderFullImage(QVStackViewCopyPool* pool);
     void buildCachedImage(const QRectF& frame);
+    // `picture` (of the drawing rectangle's size) with its shadow on a transparent image of the frame.
+    QImage composeWithShadow(const QImage& picture) const;
+    // The opaque picture kept alone and its shadow, straight on the painter, when that is the same as
+    // compositing the shadowed picture; whether it was drawn.
+    bool drawPictureAlone(QPainter& painter, QPointF origin);
+    QRect shadowOffsetRect(const QRect& picture) const;
+
+    static inline const QColor ShadowColor { 0, 0, 0, 85 };
 
     qv::WeakPtr<QVStackViewItem> m_stackViewItem;
     qv::RefPtr<qv::Object> m_objectValue;
@@ -87,7 +101,13 @@ private:
     double m_topMargin { 0 };
     double m_bottomMargin { 0 };
     QImage m_fullImage;
+    bool m_fullImageIsOpaque { false };
     QImage m_cachedImage;
+    bool m_cachedIsComposed { true };
+    // The frame's pixels the cached picture was made for, and where the picture lies in it.
+    QSize m_cachedFrameSize;
+    QRect m_pictureRect;
+    QImage m_shadowedImage;
     bool m_cacheIsValid { false };
     double m_alpha { 1.0 };
 };

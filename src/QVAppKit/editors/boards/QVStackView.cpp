@@ -24,6 +24,7 @@ QVStackView::QVStackView(QWidget* parent, QVAnimatedCellLayout::Clock clock)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
+    followBaseOpacity();
     m_zoomSettleTimer.setSingleShot(true);
     m_zoomSettleTimer.setInterval(ZoomSettleInterval);
     connect(&m_zoomSettleTimer, &QTimer::timeout, this, &QVStackView::settleZoom);
@@ -393,10 +394,19 @@ void QVStackView::showSelectionInCells()
         m_items[index]->cell().setHighlighted(m_selectionIndexes.containsIndex(static_cast<qint64>(index)));
 }
 
+void QVStackView::followBaseOpacity()
+{
+    // The base colour goes under every paint, so with an opaque one the board covers all it shows and
+    // nothing behind it (the scroll area's viewport) need be painted.
+    setAttribute(Qt::WA_OpaquePaintEvent, palette().color(QPalette::Base).alpha() == 255);
+}
+
 void QVStackView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), palette().color(QPalette::Base));
+    // An opaque background hides the base colour: it is not filled in vain under it.
+    if (!backgroundIsOpaque())
+        painter.fillRect(event->rect(), palette().color(QPalette::Base));
     // No exception may leave a Qt event handler: a stack that cannot be pictured stops this paint only.
     try {
         drawBackgroundInRect(painter, event->rect());
@@ -420,6 +430,8 @@ bool QVStackView::event(QEvent* event)
 {
     if (event->type() == QEvent::ParentChange)
         watchParent();
+    if (event->type() == QEvent::PaletteChange)
+        followBaseOpacity();
     return QWidget::event(event);
 }
 

@@ -221,6 +221,8 @@ public:
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor& color);
     void drawBackgroundInRect(QPainter& painter, const QRectF& rect);
+    // Whether the background covers every pixel it is drawn on (no colour or tile pixel lets through).
+    bool backgroundIsOpaque();
 
     qint64 stackIndexForCell(const QVStackCell& cell) const;
     QVStackCell& cellForStackIndex(qint64 index) const;
@@ -294,6 +296,7 @@ private:
     bool dragNavigationGuide(QMouseEvent* event);
     bool releaseNavigationGuide(QMouseEvent* event);
     void rebuildBackgroundImage();
+    void followBaseOpacity();
 
     qv::WeakInterface<QVStackViewDataSource> m_dataSource;
     QVStackViewDataSourceMethods m_methods;
@@ -357,6 +360,7 @@ private:
     QImage m_backgroundTile;
     QString m_backgroundTileSource;
     QBrush m_backgroundBrush;
+    bool m_backgroundBrushIsOpaque { false };
     QColor m_backgroundColor { Qt::white };
     QVAnimatedCellLayout m_cellLayout;
     QVStackViewCopyPool m_copyPool;

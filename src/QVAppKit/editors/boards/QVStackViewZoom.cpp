@@ -3,6 +3,7 @@
 
 #include "QVAppKit/editors/boards/QVCorkTile.h"
 #include "QVAppKit/editors/boards/QVStackView.h"
+#include "QVAppKit/editors/boards/QVImageOpacity.h"
 #include "platform/foundation/RegularFile.h"
 
 #include <QAbstractScrollArea>
@@ -302,11 +303,23 @@ void QVStackView::rebuildBackgroundImage()
     // every paint.
     if (m_scaleFactor == 1.0) {
         m_backgroundBrush = QBrush(m_backgroundTile);
+        m_backgroundBrushIsOpaque = QVImageIsOpaque(m_backgroundTile);
     } else {
         const QSize size(std::max(1, qRound(m_backgroundTile.width() * m_scaleFactor)), std::max(1, qRound(m_backgroundTile.height() * m_scaleFactor)));
-        m_backgroundBrush = QBrush(QPixmap::fromImage(m_backgroundTile.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        const QImage scaled = m_backgroundTile.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_backgroundBrush = QBrush(QPixmap::fromImage(scaled));
+        m_backgroundBrushIsOpaque = QVImageIsOpaque(scaled);
     }
     m_needsScaleBackgroundImage = false;
+}
+
+bool QVStackView::backgroundIsOpaque()
+{
+    if (!m_useBackgroundImage)
+        return m_backgroundColor.alpha() == 255;
+    if (m_needsScaleBackgroundImage)
+        rebuildBackgroundImage();
+    return m_backgroundBrushIsOpaque;
 }
 
 void QVStackView::drawBackgroundInRect(QPainter& painter, const QRectF& rect)
