@@ -21,7 +21,7 @@ void QVCardItemContainer::setObjectValue(qv::Object* object)
     m_card->setObjectValue(object);
 }
 
-QImage QVCardItemContainer::pictureOf(qv::Object& object, const QSize& size) const { return QVCardPicture(*m_card).picture(object, size); }
+std::unique_ptr<QVStackPicturer> QVCardItemContainer::makePicturer() const { return std::make_unique<QVCardPicture>(*m_card); }
 
 void QVCardItemContainer::beginEditing() { m_card->beginEditing(); }
 

@@ -18,7 +18,7 @@ public:
     void beginEditing() override;
     std::unique_ptr<QVStackViewItemContainer> makeCopy() const override;
     // Drawn straight from the card's fonts, colours and metrics (QVCardPicture), no copy needed.
-    QImage pictureOf(qv::Object& object, const QSize& size) const override;
+    std::unique_ptr<QVStackPicturer> makePicturer() const override;
     // The card takes its title, summary and group flag from every object it is given.
     bool copiesCanBeReused() const override { return true; }
 

@@ -7,6 +7,7 @@
 // the card's line grid, in the theme's index-card fonts and colours.
 
 #include "QVAppKit/editors/boards/QVCardView.h"
+#include "QVAppKit/editors/boards/QVStackPicturer.h"
 
 #include <QColor>
 #include <QFont>
@@ -22,7 +23,7 @@ namespace qv {
 class Object;
 }
 
-class QVCardPicture {
+class QVCardPicture : public QVStackPicturer {
 public:
     // What a card draws under its text.
     struct Decoration {
@@ -52,7 +53,7 @@ public:
 
     // The item as a card of `size`: its "title", "summary", "color" and, as a group, the negation of "isLeaf".
     void draw(QPainter& painter, qv::Object& item, const QSizeF& size) const;
-    QImage picture(qv::Object& item, const QSize& size) const;
+    QImage picture(qv::Object& item, const QSize& size) const override;
 
 private:
     // `paperFilled`: the card's background colour is already under the whole card.

@@ -257,7 +257,10 @@ void QVStackCell::renderFullImage(QVStackViewCopyPool* pool)
     QV_ASSERT_PARAMETER(prototypeView);
     const QSize size = QVBoardGeometry::pixelSize(item->targetBounds().size());
     // Kinds that draw their pictures directly need no copy at all.
-    if (QImage picture = prototypeView->pictureOf(item->representedObject(), size.expandedTo({ 1, 1 })); !picture.isNull()) {
+    const QVStackPicturer* picturer = pool ? pool->picturerOf(*prototypeView) : nullptr;
+    const QSize pictureSize = size.expandedTo({ 1, 1 });
+    if (QImage picture = picturer ? picturer->picture(item->representedObject(), pictureSize) : prototypeView->pictureOf(item->representedObject(), pictureSize);
+        !picture.isNull()) {
         m_fullImage = picture;
         m_fullImageIsOpaque = QVImageIsOpaque(m_fullImage);
         return;

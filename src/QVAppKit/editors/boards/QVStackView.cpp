@@ -424,6 +424,8 @@ void QVStackView::paintEvent(QPaintEvent* event)
     } catch (const qv::Exception& error) {
         qWarning("WARNING: the board could not draw a stack: %s", error.what());
     }
+    // The fonts and colours the pictures were drawn with are read again for the next paint.
+    m_copyPool.forgetPicturers();
 }
 
 bool QVStackView::event(QEvent* event)

@@ -1,5 +1,6 @@
 #include "QVAppKit/editors/boards/QVStackViewCopyPool.h"
 
+#include "QVAppKit/editors/boards/QVStackPicturer.h"
 #include "QVAppKit/editors/boards/QVStackViewItemContainer.h"
 
 #include <algorithm>
@@ -25,7 +26,19 @@ QVStackViewItemContainer& QVStackViewCopyPool::copyOf(const QVStackViewItemConta
     return *found->copy;
 }
 
+const QVStackPicturer* QVStackViewCopyPool::picturerOf(const QVStackViewItemContainer& prototype)
+{
+    std::erase_if(m_picturers, [](const Picturer& entry) { return entry.prototype.isNull(); });
+    auto found = std::ranges::find_if(m_picturers, [&](const Picturer& entry) { return entry.prototype == &prototype; });
+    if (found == m_picturers.end()) {
+        m_picturers.push_back({ &prototype, prototype.makePicturer() });
+        return m_picturers.back().picturer.get();
+    }
+    return found->picturer.get();
+}
+
 void QVStackViewCopyPool::clear()
 {
     m_entries.clear();
+    m_picturers.clear();
 }

@@ -14,7 +14,13 @@ std::unique_ptr<QVStackViewItemContainer> QVStackViewItemContainer::makeCopy() c
     return copy;
 }
 
-QImage QVStackViewItemContainer::pictureOf(qv::Object&, const QSize&) const { return {}; }
+std::unique_ptr<QVStackPicturer> QVStackViewItemContainer::makePicturer() const { return nullptr; }
+
+QImage QVStackViewItemContainer::pictureOf(qv::Object& object, const QSize& size) const
+{
+    const std::unique_ptr<QVStackPicturer> picturer = makePicturer();
+    return picturer ? picturer->picture(object, size) : QImage();
+}
 
 void QVStackViewItemContainer::copyStateInto(QVStackViewItemContainer& copy) const
 {

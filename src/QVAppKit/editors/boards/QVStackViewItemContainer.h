@@ -6,6 +6,7 @@
 // This is the common base of the item views (card, note, photo, image, icon); it holds what the board
 // needs of them. Subclasses override makeCopy so a copy keeps their own state.
 
+#include "QVAppKit/editors/boards/QVStackPicturer.h"
 #include "platform/foundation/Object.h"
 
 #include <QImage>
@@ -43,9 +44,11 @@ public:
 
     // A private copy for drawing one stack; the prototype itself stays untouched.
     virtual std::unique_ptr<QVStackViewItemContainer> makeCopy() const;
-    // A picture of `object` at `size` drawn without any copy of this view, or a null image when this kind
-    // has no such drawing (its stacks are then pictured through copies).
-    virtual QImage pictureOf(qv::Object& object, const QSize& size) const;
+    // What draws this kind's pictures without any copy of this view, taking the view's state as it is
+    // now; null when this kind has no such drawing (its stacks are then pictured through copies).
+    virtual std::unique_ptr<QVStackPicturer> makePicturer() const;
+    // A picture of `object` at `size` drawn so, or a null image.
+    QImage pictureOf(qv::Object& object, const QSize& size) const;
     // Whether one copy may picture one stack after another: setObjectValue then sets everything that
     // differs between objects (QVStackViewCopyPool).
     virtual bool copiesCanBeReused() const { return false; }
