@@ -246,6 +246,55 @@ TEST(QVStackViewZoom, TheBackgroundScalesWithTheBoardOrIsAPlainColour)
     EXPECT_EQ(b.board->grab().toImage().pixelColor(300, 200), QColor(Qt::darkGreen));
 }
 
+// The board leaves its base colour out under a background that hides it, and the viewport's own
+// background under an opaque board; where the background lets through, the base colour shows.
+TEST(QVStackViewZoom, TheBaseColourShowsOnlyWhereTheBackgroundLetsItThrough)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // 8 × 8 tiles: pixel (0, 0) of each repeat falls on (304, 200) of the board.
+    const auto tile = [&](const QString& name, QImage::Format format, QColor corner) {
+        QImage image(8, 8, format);
+        image.fill(Qt::red);
+        image.setPixelColor(0, 0, corner);
+        const QString path = folder.filePath(name);
+        return image.save(path) ? path : QString();
+    };
+    const struct {
+        const char* what;
+        QString tile; // empty: a plain colour
+        QColor colour;
+        bool opaque;
+        QColor at;
+    } cases[] = {
+        { "an opaque tile", tile("opaque.png", QImage::Format_RGB32, Qt::blue), {}, true, Qt::blue },
+        { "a tile with alpha, all opaque", tile("full.png", QImage::Format_ARGB32, Qt::blue), {}, true, Qt::blue },
+        { "a tile with a clear pixel", tile("clear.png", QImage::Format_ARGB32, Qt::transparent), {}, false, Qt::green },
+        { "an opaque colour", {}, Qt::blue, true, Qt::blue },
+        { "a clear colour", {}, Qt::transparent, false, Qt::green },
+    };
+    for (const auto& c : cases) {
+        GridBoard b(0);
+        QPalette base = b.board->palette();
+        base.setColor(QPalette::Base, Qt::green);
+        b.board->setPalette(base);
+        QPalette viewport = b.area.viewport()->palette();
+        viewport.setColor(b.area.viewport()->backgroundRole(), Qt::magenta);
+        b.area.viewport()->setPalette(viewport);
+        if (c.tile.isEmpty()) {
+            b.board->setShouldUseBackgroundImage(false);
+            b.board->setBackgroundColor(c.colour);
+        } else {
+            b.board->setBackgroundImagePath(c.tile);
+        }
+        EXPECT_EQ(b.board->backgroundIsOpaque(), c.opaque) << c.what;
+        EXPECT_EQ(b.board->grab().toImage().pixelColor(304, 200), c.at) << c.what;
+        const QImage shown = b.area.viewport()->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(304, 200), c.at) << c.what;
+        EXPECT_EQ(shown.pixelColor(305, 201), c.tile.isEmpty() ? c.at : QColor(Qt::red)) << c.what;
+    }
+}
+
 TEST(QVStackViewZoom, ZoomingScalesTheTileItHasAndReadsTheFileOnlyWhenItsPathIsSet)
 {
     QTemporaryDir folder;
