@@ -7,12 +7,13 @@
 // Kinds that draw their pictures straight get one picturer per prototype, which the board forgets after
 // every paint, so a change of fonts or theme shows in the next one.
 
+#include "QVAppKit/editors/boards/QVStackPicturer.h"
+
 #include <QPointer>
 
 #include <memory>
 #include <vector>
 
-class QVStackPicturer;
 class QVStackViewItemContainer;
 
 class QVStackViewCopyPool {
