@@ -17,7 +17,6 @@
 
 #include "QuorvelApp/model/document/ProjectFolders.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
-#include "QuorvelApp/window/main/MainWindowController.h"
 #include "QuorvelApp/window/main/ProjectWindows.h"
 
 #include "QVAppKit/model/documents/QVDocumentController.h"
@@ -38,6 +37,7 @@
 #include "NovelProject.h"
 #include "ProjectFileFloor.h"
 #include "ScreenLayoutFloor.h"
+#include "ShownEditor.h"
 #include "XMLReaderFloor.h"
 
 #include <benchmark/benchmark.h>
@@ -65,6 +65,7 @@ void BM_OpenProjectToFirstPaint(benchmark::State& state)
         auto* project = dynamic_cast<QuorvelDocument*>(document.get());
         MainWindowController* window = project ? ProjectWindows::windowForDocument(*project) : nullptr;
         if (!window) {
+            controller.setDocumentShower({});
             state.SkipWithError("the project did not open");
             return;
         }
@@ -73,8 +74,14 @@ void BM_OpenProjectToFirstPaint(benchmark::State& state)
         const QPixmap painted = window->window()->grab();
         benchmark::DoNotOptimize(painted.cacheKey());
         state.PauseTiming();
+        const bool showsText = qvbench::shownTextEditor(*window);
         window->window()->close();
         QCoreApplication::processEvents();
+        if (!showsText) {
+            controller.setDocumentShower({});
+            state.SkipWithError("the pane shows no text editor");
+            return;
+        }
         state.ResumeTiming();
     }
     controller.setDocumentShower({});
