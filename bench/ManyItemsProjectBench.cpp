@@ -5,8 +5,10 @@
 // with its first text shown (as ProjectWindowOpeningBench), reported per item of the project; the window
 // is closed outside the timing. Switch (`BM_SwitchTextsInPane`): in the project's open window, the pane
 // shows the next text of the project (each text read once before the timing, as a writer going back and
-// forth does) and the window is painted, reported per switch. Goals: the large project's per-item open
-// at most twice the small project's, its switch at most 1.5 times.
+// forth does) and the window is painted, reported per switch. The switch compares the number of items
+// only: both projects' texts are of the small project's length (the large project's own texts are ten
+// times longer, and a switch to a longer text costs more whatever the project). Goals: the large
+// project's per-item open at most twice the small project's, its switch at most 1.5 times.
 
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/window/main/MainWindowController.h"
@@ -32,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -45,20 +48,26 @@ QTemporaryDir& home()
     return made;
 }
 
+// The large project's items with texts as long as the small project's: what the switch compares.
+constexpr ProjectShape LargeProjectOfShortTexts { LargeProject.folders, LargeProject.itemsPerFolder, LargeProject.texts, SmallProject.wordsPerText };
+
 const ProjectShape& shapeOf(const benchmark::State& state) { return state.range(0) == 0 ? SmallProject : LargeProject; }
+
+const ProjectShape& switchShapeOf(const benchmark::State& state) { return state.range(0) == 0 ? SmallProject : LargeProjectOfShortTexts; }
 
 // The project file of each shape, made once; empty when it could not be made.
 QString projectFile(const ProjectShape& shape)
 {
-    static std::map<int, QString> files;
-    if (const auto found = files.find(shape.items()); found != files.end())
+    static std::map<std::pair<int, qint64>, QString> files;
+    const std::pair<int, qint64> key { shape.items(), shape.wordsPerText };
+    if (const auto found = files.find(key); found != files.end())
         return found->second;
-    QString& file = files[shape.items()];
+    QString& file = files[key];
     auto document = qv::make<QuorvelDocument>();
     qv::Error error;
     if (!document->makeBlankProject(&error) || !qvbench::fillProject(*document, shape))
         return {};
-    const QString path = home().filePath(QStringLiteral("Items %1.quorv").arg(shape.items()));
+    const QString path = home().filePath(QStringLiteral("Items %1, %2 words a text.quorv").arg(shape.items()).arg(shape.wordsPerText));
     if (qvbench::saveAndClose(*document, path))
         file = path;
     return file;
@@ -82,6 +91,14 @@ QList<const RDFResource*> textsOf(QuorvelDocument& project)
             texts << item.ptr();
     }
     return texts;
+}
+
+// One measured switch: the pane shows `text` and the window is painted. A function of its own, so that a
+// profiler can collect the switches alone (callgrind --toggle-collect).
+[[gnu::noinline]] void showTextAndPaint(MainWindowController& window, const RDFResource& text)
+{
+    window.navigateResource(text);
+    benchmark::DoNotOptimize(window.window()->grab().cacheKey());
 }
 
 void closeWindow(MainWindowController& window)
@@ -120,7 +137,7 @@ QV_BENCHMARK(BM_OpenManyItemsProject)->SmokeAtSmallestSize()->Arg(0)->Arg(1)->Un
 
 void BM_SwitchTextsInPane(benchmark::State& state)
 {
-    const ProjectShape& shape = shapeOf(state);
+    const ProjectShape& shape = switchShapeOf(state);
     const QString file = projectFile(shape);
     MainWindowController* window = file.isEmpty() ? nullptr : openInWindow(file);
     const QList<const RDFResource*> texts = window ? textsOf(*window->quorvelDocument()) : QList<const RDFResource*> {};
@@ -133,11 +150,11 @@ void BM_SwitchTextsInPane(benchmark::State& state)
     qsizetype next = 0;
     for (auto _ : state) {
         next = (next + 1) % texts.size();
-        window->navigateResource(*texts[next]);
-        benchmark::DoNotOptimize(window->window()->grab().cacheKey());
+        showTextAndPaint(*window, *texts[next]);
     }
     closeWindow(*window);
     state.counters["texts"] = double(texts.size());
+    state.counters["words"] = double(shape.wordsPerText);
 }
 QV_BENCHMARK(BM_SwitchTextsInPane)->SmokeAtSmallestSize()->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 
