@@ -4,14 +4,18 @@
 // Open (`BM_OpenManyItemsProject`): what File > Open does, from the project file to the window painted
 // with its first text shown (as ProjectWindowOpeningBench), reported per item of the project; the window
 // is closed outside the timing. Switch (`BM_SwitchTextsInPane`): in the project's open window, the pane
-// shows the next text of the project (each text read once before the timing, as a writer going back and
-// forth does) and the window is painted, reported per switch. The switch compares the number of items
-// only: both projects' texts are of the small project's length (the large project's own texts are ten
-// times longer, and a switch to a longer text costs more whatever the project). Goals: the large
-// project's per-item open at most twice the small project's, its switch at most 1.5 times.
+// shows the project's first or last text, in turn (each read once before the timing, as a writer going
+// back and forth does), and the window is painted, reported per switch. The switch compares the number
+// of items only: both projects' texts are of the small project's length (the large project's own texts
+// are ten times longer, and a switch to a longer text costs more whatever the project), both switch
+// between two texts, and both sidebars have their folders open (a full sidebar paints the same rows
+// whatever the project's size; closed, the small project's would show four). Goals: the large project's per-item open at most twice the small project's, its
+// switch at most 1.5 times.
 
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/window/main/MainWindowController.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
 #include "QuorvelApp/window/main/ProjectWindows.h"
 
 #include "QVAppKit/model/documents/QVDocumentController.h"
@@ -33,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <map>
 #include <utility>
 
@@ -101,6 +106,22 @@ QList<const RDFResource*> textsOf(QuorvelDocument& project)
     benchmark::DoNotOptimize(window.window()->grab().cacheKey());
 }
 
+// Opens every folder of the window's sidebar: the small project's one folder then fills the sidebar as
+// the large project's fifty folders do, so that painting the window paints as many rows in both. False
+// when the window has no sidebar outline.
+bool openSidebarFolders(MainWindowController& window)
+{
+    auto* sidebar = dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart));
+    QXProjectOutlineController* outline = sidebar ? sidebar->outlineController() : nullptr;
+    if (!outline)
+        return false;
+    for (const auto& item : window.quorvelDocument()->model()->findResource(QStringLiteral("urn:quorvel:projectItems"))->items()) {
+        if (item->hasResourceType(RDFSeqClass))
+            outline->expandItem(*item);
+    }
+    return true;
+}
+
 void closeWindow(MainWindowController& window)
 {
     window.window()->close();
@@ -145,12 +166,22 @@ void BM_SwitchTextsInPane(benchmark::State& state)
         state.SkipWithError("the project did not open with two texts");
         return;
     }
-    for (const RDFResource* text : texts)
+    if (!openSidebarFolders(*window)) {
+        state.SkipWithError("the window has no sidebar outline");
+        return;
+    }
+    // Back and forth between two texts in both projects: a pane keeps the editors of its last ten
+    // items, so going round the large project's twenty texts would make a new editor at every switch,
+    // which going round the small project's two never does.
+    const std::array<const RDFResource*, 2> pair { texts.first(), texts.last() };
+    for (const RDFResource* text : pair)
         window->navigateResource(*text);
+    // The window's first paint lays out its menus once; it belongs to the opening, not to a switch.
+    benchmark::DoNotOptimize(window->window()->grab().cacheKey());
     qsizetype next = 0;
     for (auto _ : state) {
-        next = (next + 1) % texts.size();
-        showTextAndPaint(*window, *texts[next]);
+        next = 1 - next;
+        showTextAndPaint(*window, *pair[next]);
     }
     closeWindow(*window);
     state.counters["texts"] = double(texts.size());
