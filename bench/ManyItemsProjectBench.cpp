@@ -9,8 +9,8 @@
 // of items only: both projects' texts are of the small project's length (the large project's own texts
 // are ten times longer, and a switch to a longer text costs more whatever the project), both switch
 // between two texts, and both sidebars have their folders open (a full sidebar paints the same rows
-// whatever the project's size; closed, the small project's would show four). Goals: the large project's per-item open at most twice the small project's, its
-// switch at most 1.5 times.
+// whatever the project's size; closed, the small project's would show four). Goals: the large project's
+// per-item open at most twice the small project's, its switch at most 1.5 times.
 
 #include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
@@ -167,6 +167,7 @@ void BM_SwitchTextsInPane(benchmark::State& state)
         return;
     }
     if (!openSidebarFolders(*window)) {
+        closeWindow(*window);
         state.SkipWithError("the window has no sidebar outline");
         return;
     }
