@@ -4,12 +4,18 @@
 // Open (`BM_OpenManyItemsProject`): what File > Open does, from the project file to the window painted
 // with its first text shown (as ProjectWindowOpeningBench), reported per item of the project; the window
 // is closed outside the timing. Switch (`BM_SwitchTextsInPane`): in the project's open window, the pane
-// shows the next text of the project (each text read once before the timing, as a writer going back and
-// forth does) and the window is painted, reported per switch. Goals: the large project's per-item open
-// at most twice the small project's, its switch at most 1.5 times.
+// shows the project's first or last text, in turn (each read once before the timing, as a writer going
+// back and forth does), and the window is painted, reported per switch. The switch compares the number
+// of items only: both projects' texts are of the small project's length (the large project's own texts
+// are ten times longer, and a switch to a longer text costs more whatever the project), both switch
+// between two texts, and both sidebars have their folders open (a full sidebar paints the same rows
+// whatever the project's size; closed, the small project's would show four). Goals: the large project's
+// per-item open at most twice the small project's, its switch at most 1.5 times.
 
+#include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/window/main/MainWindowController.h"
+#include "QuorvelApp/window/main/ProjectSidebarController.h"
 #include "QuorvelApp/window/main/ProjectWindows.h"
 
 #include "QVAppKit/model/documents/QVDocumentController.h"
@@ -31,7 +37,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -45,20 +53,26 @@ QTemporaryDir& home()
     return made;
 }
 
+// The large project's items with texts as long as the small project's: what the switch compares.
+constexpr ProjectShape LargeProjectOfShortTexts { LargeProject.folders, LargeProject.itemsPerFolder, LargeProject.texts, SmallProject.wordsPerText };
+
 const ProjectShape& shapeOf(const benchmark::State& state) { return state.range(0) == 0 ? SmallProject : LargeProject; }
+
+const ProjectShape& switchShapeOf(const benchmark::State& state) { return state.range(0) == 0 ? SmallProject : LargeProjectOfShortTexts; }
 
 // The project file of each shape, made once; empty when it could not be made.
 QString projectFile(const ProjectShape& shape)
 {
-    static std::map<int, QString> files;
-    if (const auto found = files.find(shape.items()); found != files.end())
+    static std::map<std::pair<int, qint64>, QString> files;
+    const std::pair<int, qint64> key { shape.items(), shape.wordsPerText };
+    if (const auto found = files.find(key); found != files.end())
         return found->second;
-    QString& file = files[shape.items()];
+    QString& file = files[key];
     auto document = qv::make<QuorvelDocument>();
     qv::Error error;
     if (!document->makeBlankProject(&error) || !qvbench::fillProject(*document, shape))
         return {};
-    const QString path = home().filePath(QStringLiteral("Items %1.quorv").arg(shape.items()));
+    const QString path = home().filePath(QStringLiteral("Items %1, %2 words a text.quorv").arg(shape.items()).arg(shape.wordsPerText));
     if (qvbench::saveAndClose(*document, path))
         file = path;
     return file;
@@ -82,6 +96,30 @@ QList<const RDFResource*> textsOf(QuorvelDocument& project)
             texts << item.ptr();
     }
     return texts;
+}
+
+// One measured switch: the pane shows `text` and the window is painted. A function of its own, so that a
+// profiler can collect the switches alone (callgrind --toggle-collect).
+[[gnu::noinline]] void showTextAndPaint(MainWindowController& window, const RDFResource& text)
+{
+    window.navigateResource(text);
+    benchmark::DoNotOptimize(window.window()->grab().cacheKey());
+}
+
+// Opens every folder of the window's sidebar: the small project's one folder then fills the sidebar as
+// the large project's fifty folders do, so that painting the window paints as many rows in both. False
+// when the window has no sidebar outline.
+bool openSidebarFolders(MainWindowController& window)
+{
+    auto* sidebar = dynamic_cast<ProjectSidebarController*>(window.partController(MainWindowSidebarPart));
+    QXProjectOutlineController* outline = sidebar ? sidebar->outlineController() : nullptr;
+    if (!outline)
+        return false;
+    for (const auto& item : window.quorvelDocument()->model()->findResource(QStringLiteral("urn:quorvel:projectItems"))->items()) {
+        if (item->hasResourceType(RDFSeqClass))
+            outline->expandItem(*item);
+    }
+    return true;
 }
 
 void closeWindow(MainWindowController& window)
@@ -120,7 +158,7 @@ QV_BENCHMARK(BM_OpenManyItemsProject)->SmokeAtSmallestSize()->Arg(0)->Arg(1)->Un
 
 void BM_SwitchTextsInPane(benchmark::State& state)
 {
-    const ProjectShape& shape = shapeOf(state);
+    const ProjectShape& shape = switchShapeOf(state);
     const QString file = projectFile(shape);
     MainWindowController* window = file.isEmpty() ? nullptr : openInWindow(file);
     const QList<const RDFResource*> texts = window ? textsOf(*window->quorvelDocument()) : QList<const RDFResource*> {};
@@ -128,16 +166,27 @@ void BM_SwitchTextsInPane(benchmark::State& state)
         state.SkipWithError("the project did not open with two texts");
         return;
     }
-    for (const RDFResource* text : texts)
+    if (!openSidebarFolders(*window)) {
+        closeWindow(*window);
+        state.SkipWithError("the window has no sidebar outline");
+        return;
+    }
+    // Back and forth between two texts in both projects: a pane keeps the editors of its last ten
+    // items, so going round the large project's twenty texts would make a new editor at every switch,
+    // which going round the small project's two never does.
+    const std::array<const RDFResource*, 2> pair { texts.first(), texts.last() };
+    for (const RDFResource* text : pair)
         window->navigateResource(*text);
+    // The window's first paint lays out its menus once; it belongs to the opening, not to a switch.
+    benchmark::DoNotOptimize(window->window()->grab().cacheKey());
     qsizetype next = 0;
     for (auto _ : state) {
-        next = (next + 1) % texts.size();
-        window->navigateResource(*texts[next]);
-        benchmark::DoNotOptimize(window->window()->grab().cacheKey());
+        next = 1 - next;
+        showTextAndPaint(*window, *pair[next]);
     }
     closeWindow(*window);
     state.counters["texts"] = double(texts.size());
+    state.counters["words"] = double(shape.wordsPerText);
 }
 QV_BENCHMARK(BM_SwitchTextsInPane)->SmokeAtSmallestSize()->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <optional>
+
 namespace {
 
 QString navObjectURI(const qv::Value& object)
@@ -89,6 +91,58 @@ TreePlace findInTree(const qv::RefPtr<RDFResource>& root, const RDFResource* tar
     return findInTrees({ qv::Ref<RDFResource>(*root) }, 0, *target, visited);
 }
 
+// The resources whose children hold `item`, counted up to two, and the first of them.
+struct Holders {
+    RDFResource* first { nullptr };
+    int count { 0 };
+};
+
+Holders holdersOf(const RDFResource& item)
+{
+    Holders holders;
+    for (const qv::Ref<RDFResource>& referrer : item.backlinks()) {
+        // Its children: its items unless it is a leaf.
+        if (referrer->isLeaf() || !referrer->containsItem(item))
+            continue;
+        if (++holders.count == 1)
+            holders.first = referrer.ptr();
+        else
+            break;
+    }
+    return holders;
+}
+
+// Where `target` stands below `root`, found upwards through its holders instead of by walking the tree
+// from the top: when every resource from the target up is held by one resource only, a walk from `root`
+// meets the target in that one place alone (or nowhere, when the holders end before `root`). None when
+// some resource on the way has several holders, or the way comes back to itself: the walk decides then.
+std::optional<TreePlace> placeThroughSoleHolders(RDFResource& root, RDFResource& target)
+{
+    qint64 level = 0;
+    QSet<const RDFResource*> passed;
+    for (RDFResource* current = &target; current != &root; ++level) {
+        const Holders holders = holdersOf(*current);
+        if (holders.count > 1 || passed.contains(current))
+            return std::nullopt;
+        passed.insert(current);
+        if (holders.count == 0)
+            return TreePlace {};
+        current = holders.first;
+    }
+    return TreePlace { &target, level };
+}
+
+// The place of `target` below `root` as `findInTree` finds it, without walking the tree where its holders
+// tell it.
+TreePlace placeInTree(const qv::RefPtr<RDFResource>& root, RDFResource* target)
+{
+    if (!root || !target)
+        return {};
+    if (const std::optional<TreePlace> place = placeThroughSoleHolders(*root, *target))
+        return *place;
+    return findInTree(root, target);
+}
+
 // Fills the project item menu as it opens: the project's tree, or the trash's when the shown item lies
 // there, with the shown item marked.
 void fillResourceMenu(QXHistoryViewController& pane, qv::Menu& menu)
@@ -142,10 +196,10 @@ void QXHistoryViewController::updateHistoryUI()
     } else {
         setPrimaryNavObject({});
     }
-    const auto* primary = m_primaryNavObject.object<RDFResource>();
-    TreePlace place = findInTree(source->projectContainer(), primary);
+    auto* primary = m_primaryNavObject.object<RDFResource>();
+    TreePlace place = placeInTree(source->projectContainer(), primary);
     if (!place.resource)
-        place = findInTree(source->trashContainer(), primary);
+        place = placeInTree(source->trashContainer(), primary);
     qv::MenuItem* found = place.resource ? addResourceEntry(*this, *place.resource, place.level, *menu, QStringLiteral("chooseResource")) : nullptr;
     m_navigationBar->setResourceMenu(menu);
     m_navigationBar->setSelectedResourceMenuItem(found);

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace panetest;
 
 namespace {
@@ -82,6 +84,57 @@ TEST_F(NavigationBarTest, TheProjectItemMenuListsTheTreeWithTheShownItemMarked)
     bar().selectedResourceMenuItem()->trigger();
     QApplication::processEvents();
     EXPECT_EQ(pane->arrangedObjects().size(), 3);
+}
+
+// The shown item's entry, made when the item is shown, stands at the depth the opened menu's walk of the
+// tree marks it at (its first place in the project, else in the trash) when the pane switches back to
+// the item after the tree has changed.
+TEST(NavigationBarShownEntry, StandsWhereTheOpenedMenuMarksTheShownItem)
+{
+    struct Case {
+        const char* change;
+        std::function<void(FakeProject&)> edit;
+        QString entry;
+    };
+    const Case cases[] = {
+        { "in its folder", [](FakeProject&) {}, "--A *" },
+        { "moved to the top", [](FakeProject& p) { p.folder->removeItem(*p.a); p.root->addItem(*p.a); }, "-A *" },
+        { "moved into a folder of its folder", [](FakeProject& p) {
+             qv::Ref<RDFResource> inner = RDFContainer::create(QStringLiteral("urn:test:inner"), p.model);
+             inner->setTitle(QStringLiteral("Inner"));
+             p.folder->addItem(inner);
+             p.folder->removeItem(*p.a);
+             inner->addItem(*p.a); }, "---A *" },
+        { "held by its folder and by the top after it", [](FakeProject& p) { p.root->addItem(*p.a); }, "--A *" },
+        { "held by the top before its folder", [](FakeProject& p) { p.root->insertItem(*p.a, 0); }, "-A *" },
+        { "its folder held twice", [](FakeProject& p) { p.root->addItem(*p.folder); }, "--A *" },
+        { "moved to the trash", [](FakeProject& p) { p.folder->removeItem(*p.a); p.trash->addItem(*p.a); }, "-A *" },
+        { "its folder moved to the trash", [](FakeProject& p) { p.root->removeItem(*p.folder); p.trash->addItem(*p.folder); }, "--A *" },
+        { "in no tree", [](FakeProject& p) { p.folder->removeItem(*p.a); }, "" },
+    };
+    const auto marked = [](const qv::Menu* menu) {
+        QStringList titles;
+        for (qv::MenuItem* item : menu ? menu->items() : QList<qv::MenuItem*> {}) {
+            if (item->state() == qv::ControlState::On)
+                titles.append(QString(item->indentationLevel(), u'-') + item->title() + QStringLiteral(" *"));
+        }
+        return titles.join(u'|');
+    };
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.change);
+        qv::Ref<FakeProject> project = qv::make<FakeProject>();
+        qv::Ref<QuietPane> pane = qv::make<QuietPane>();
+        pane->setDelegate(project.ptr());
+        // Shown once before the change, and switched back to after it.
+        pane->navigate(QUrl(QStringLiteral("file:///wc/a.xml")));
+        pane->navigate(QUrl(QStringLiteral("file:///wc/b.xml")));
+        example.edit(*project);
+        pane->navigate(QUrl(QStringLiteral("file:///wc/a.xml")));
+        qv::Menu* menu = pane->navigationBar()->resourceMenu();
+        EXPECT_EQ(marked(menu), example.entry) << "as shown";
+        pane->menuNeedsUpdate(*menu);
+        EXPECT_EQ(marked(menu), example.entry) << "as the opened menu marks it";
+    }
 }
 
 TEST_F(NavigationBarTest, TheOutlineMenuFollowsTheControllersOutlineAndSelection)
