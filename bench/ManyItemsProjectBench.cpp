@@ -34,6 +34,7 @@
 #include "BenchRatios.h"
 #include "ManyItemsProject.h"
 #include "ProjectMaking.h"
+#include "ShownEditor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -175,8 +176,14 @@ void BM_SwitchTextsInPane(benchmark::State& state)
     // items, so going round the large project's twenty texts would make a new editor at every switch,
     // which going round the small project's two never does.
     const std::array<const RDFResource*, 2> pair { texts.first(), texts.last() };
-    for (const RDFResource* text : pair)
+    for (const RDFResource* text : pair) {
         window->navigateResource(*text);
+        if (!qvbench::shownTextEditor(*window)) {
+            closeWindow(*window);
+            state.SkipWithError("the pane shows no text editor");
+            return;
+        }
+    }
     // The window's first paint lays out its menus once; it belongs to the opening, not to a switch.
     benchmark::DoNotOptimize(window->window()->grab().cacheKey());
     qsizetype next = 0;
