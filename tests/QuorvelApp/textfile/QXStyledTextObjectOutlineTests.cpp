@@ -54,16 +54,17 @@ TEST_F(QXStyledTextObjectOutlineTest, ARebuildNumbersBodyEntriesAgainAndRewrites
     const auto second = resourceOf(*entryAt(7));
     const auto third = resourceOf(*entryAt(14));
     ASSERT_TRUE(first && second && third);
+    // "value^^datatype" of the stored literal.
     auto storedOrder = [](const RDFResource& resource) {
         const qv::RefPtr<RDFItem> value = resource.valueForProperty(QVOrderProperty);
         const auto* literal = dynamic_cast<const RDFLiteral*>(value.get());
-        return literal ? std::pair { literal->stringValue(), literal->datatype() } : std::pair { QString(), QString() };
+        return literal ? (literal->stringValue() + QStringLiteral("^^") + literal->datatype()).toStdString() : std::string();
     };
-    const auto integer = [](qint64 n) { return std::pair { QString::number(n), XSIntegerType }; };
+    const auto integer = [](qint64 n) { return (QString::number(n) + QStringLiteral("^^") + XSIntegerType).toStdString(); };
     // The right number kept as a plain literal (as another writer may store it), a wrong number, the right one.
     first->setValueForKey(QStringLiteral("0"), QStringLiteral("order"));
     second->setValueForKey(qint64(5), QStringLiteral("order"));
-    ASSERT_EQ(storedOrder(*first), (std::pair { QStringLiteral("0"), QString() }));
+    ASSERT_EQ(storedOrder(*first), "0^^");
     object->syncOutline();
     // Each stored as setOrder stores it, whatever it was stored as before.
     EXPECT_EQ(storedOrder(*first), integer(0));
