@@ -16,6 +16,7 @@
 #include "QuorvelApp/model/document/ProjectFolders.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/factory/ProjectPaneDelegate.h"
+#include "QuorvelApp/editors/factory/TextStartPreview.h"
 #include "QuorvelApp/model/items/ProjectItemEdits.h"
 #include "QuorvelApp/shell/app/ProgramEditorMakers.h"
 #include "QuorvelApp/editors/texteditor/QXTextController.h"
@@ -110,6 +111,11 @@ std::unique_ptr<OpenText> openText(qint64 words, quint64 viewMode)
     open->editor = dynamic_cast<QXTextController*>(open->pane->selectedViewController());
     if (!open->editor)
         return nullptr;
+    // A long text first shows its start; the whole text takes its place after the first paint (or at
+    // the first key). Typing goes into the whole text, so it is taken before the text is looked at.
+    QApplication::processEvents();
+    if (TextStartPreview* preview = TextStartPreview::of(*open->editor))
+        preview->swapInWholeText();
     // The pages of a long text are laid out after the current event.
     for (int turn = 0; turn < 10000 && open->editor->isPerformingPageLayout(); ++turn)
         QApplication::processEvents();

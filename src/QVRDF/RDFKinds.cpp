@@ -50,3 +50,13 @@ void RDFQuorvelObject::setOrder(qint64 order)
 {
     setValueForKey(order, QStringLiteral("order"));
 }
+
+bool RDFQuorvelObject::storesOrder(qint64 order) const
+{
+    // setOrder stores an integer literal (RDFValueCoding::itemForValue); outside a model it keeps the value aside.
+    if (!model())
+        return false;
+    const qv::RefPtr<RDFItem> value = valueForProperty(QVOrderProperty);
+    const auto* literal = dynamic_cast<const RDFLiteral*>(value.get());
+    return literal && literal->language().isEmpty() && literal->datatype() == XSIntegerType && literal->stringValue() == QString::number(order);
+}

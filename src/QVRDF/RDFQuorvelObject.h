@@ -12,6 +12,8 @@ public:
     // -1 when none is set.
     qint64 order() const;
     void setOrder(qint64 order);
+    // Whether the stored order is exactly what setOrder(order) stores, so that setting it would change nothing.
+    bool storesOrder(qint64 order) const;
 
     QString className() const override { return QStringLiteral("RDFQuorvelObject"); }
 };

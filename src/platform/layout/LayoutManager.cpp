@@ -31,9 +31,15 @@ struct LayoutManager::Paragraph {
     RefPtr<ParagraphStyle> style;
     std::vector<TextLayoutFormats::Attachment> attachments;
     int placedLines { 0 };
+    // At or after a keystroke: drawn right after its layout, so its line layout keeps the shaping that a
+    // line layout otherwise lets go of at the end of layout (and drawing would make again).
+    bool keepsShaping { false };
 };
 
 namespace {
+
+// About a page of paragraphs after a keystroke's.
+constexpr qint64 ShapingKeptAfterKeystroke = 32;
 
 std::vector<Range> splitParagraphs(const QString& text, qint64 from, qint64 to)
 {
@@ -186,6 +192,14 @@ void LayoutManager::processEditingForTextStorage(TextStorage& storage, quint64 e
             m_paragraphs.erase(m_paragraphs.begin() + first, m_paragraphs.begin() + last + 1);
             m_paragraphs.insert(m_paragraphs.begin() + first, std::make_move_iterator(replacement.begin()),
                 std::make_move_iterator(replacement.end()));
+        }
+        // Typing (a paragraph, or two split by a Return), not a change over many paragraphs: the typed
+        // paragraphs, and those after them that lines moving on the page lay out again, are drawn right
+        // after their layout.
+        if (replacement.size() <= 2) {
+            const qint64 kept = std::min<qint64>(qint64(m_paragraphs.size()), first + qint64(replacement.size()) + ShapingKeptAfterKeystroke);
+            for (qint64 i = first; i < kept; ++i)
+                m_paragraphs[i].keepsShaping = true;
         }
         if (hasStaleLines())
             m_lines.shiftStale(changeInLength, paragraphDelta);
@@ -782,6 +796,7 @@ void LayoutManager::makeLineLayout(qint64 index, LineRecords::Iterator first, Li
         TextLayoutFormats::paragraphStyleForAttributes(textStorage()->attributesAtIndex(paragraph.range.location)));
     paragraph.attachments = std::move(input.attachments);
     paragraph.layout = std::make_unique<QTextLayout>(input.layoutText, input.baseFont, TextLayoutFormats::layoutDevice());
+    paragraph.layout->setCacheEnabled(paragraph.keepsShaping);
     paragraph.layout->setFormats(input.formats);
     paragraph.layout->setTextOption(TextLayoutFormats::textOptionForParagraphStyle(*paragraph.style, paragraph.style->firstLineHeadIndent()));
     paragraph.layout->beginLayout();

@@ -44,6 +44,34 @@ TEST_F(QXStyledTextObjectOutlineTest, OpeningMirrorsHeadingsAsContainersAndBodyT
     EXPECT_EQ(object->resourceForIdentifier(entryAt(20)->identifier())->valueForKey(QStringLiteral("order")).toInteger(), 1);
 }
 
+TEST_F(QXStyledTextObjectOutlineTest, ARebuildNumbersBodyEntriesAgainAndRewritesAnOrderStoredOtherwise)
+{
+    // Three body sections split by separators: orders 0, 1, 2.
+    open({ { QStringLiteral("Body Text"), QStringLiteral("One.\n") }, { QStringLiteral("Body Text"), QStringLiteral("#\n") },
+        { QStringLiteral("Body Text"), QStringLiteral("Two.\n") }, { QStringLiteral("Body Text"), QStringLiteral("#\n") },
+        { QStringLiteral("Body Text"), QStringLiteral("Three.\n") } });
+    const auto first = resourceOf(*entryAt(0));
+    const auto second = resourceOf(*entryAt(7));
+    const auto third = resourceOf(*entryAt(14));
+    ASSERT_TRUE(first && second && third);
+    // "value^^datatype" of the stored literal.
+    auto storedOrder = [](const RDFResource& resource) {
+        const qv::RefPtr<RDFItem> value = resource.valueForProperty(QVOrderProperty);
+        const auto* literal = dynamic_cast<const RDFLiteral*>(value.get());
+        return literal ? (literal->stringValue() + QStringLiteral("^^") + literal->datatype()).toStdString() : std::string();
+    };
+    const auto integer = [](qint64 n) { return (QString::number(n) + QStringLiteral("^^") + XSIntegerType).toStdString(); };
+    // The right number kept as a plain literal (as another writer may store it), a wrong number, the right one.
+    first->setValueForKey(QStringLiteral("0"), QStringLiteral("order"));
+    second->setValueForKey(qint64(5), QStringLiteral("order"));
+    ASSERT_EQ(storedOrder(*first), "0^^");
+    object->syncOutline();
+    // Each stored as setOrder stores it, whatever it was stored as before.
+    EXPECT_EQ(storedOrder(*first), integer(0));
+    EXPECT_EQ(storedOrder(*second), integer(1));
+    EXPECT_EQ(storedOrder(*third), integer(2));
+}
+
 TEST_F(QXStyledTextObjectOutlineTest, OneLetterInsideAHeadingTakesTheFastPath)
 {
     openChapter();

@@ -104,3 +104,29 @@ TEST(LineLayoutReleaseTests, AnEditInAReleasedParagraphLaysOutAsAFreshLayoutDoes
     EXPECT_EQ(fragments(*book.layoutManager), fragments(*fresh.layoutManager));
     EXPECT_EQ(book.drawn(), fresh.drawn());
 }
+
+TEST(LineLayoutReleaseTests, TypedParagraphsKeepTheirShapingAndDrawAsAFreshLayoutDoes)
+{
+    ReleasedPages book(ReleasedText);
+    book.drawn(); // every paragraph shaped for drawing once, as a shown page is
+    // Typing into the third paragraph: letters, a Return that splits it, a Backspace that joins it again.
+    const qint64 at = ReleasedText.indexOf(QStringLiteral("market"));
+    const struct {
+        const char* name;
+        Range range;
+        QString text;
+    } keys[] = {
+        { "a letter", { at, 0 }, QStringLiteral("x") },
+        { "a Return", { at + 1, 0 }, QStringLiteral("\n") },
+        { "a letter after it", { at + 2, 0 }, QStringLiteral("y") },
+        { "a Backspace over the Return", { at + 1, 1 }, QString() },
+    };
+    for (const auto& key : keys) {
+        book.storage->replaceCharactersInRange(key.range, key.text);
+        book.layoutManager->ensureLayoutForGlyphRange({ 0, book.storage->length() });
+        ReleasedPages fresh(book.storage->string());
+        EXPECT_EQ(fragments(*book.layoutManager), fragments(*fresh.layoutManager)) << key.name;
+        EXPECT_EQ(book.drawn(), fresh.drawn()) << key.name;
+        EXPECT_EQ(book.locations(), fresh.locations()) << key.name;
+    }
+}

@@ -272,9 +272,11 @@ void QXStyledTextObject::setCompletions(const qv::ValueDictionary& completions)
 
 // ---- Word counts ----
 
-QString QXStyledTextObject::fileURI() const
+void QXStyledTextObject::setBaseURL(const QUrl& url)
 {
-    return m_baseURL.toString(QUrl::FullyEncoded);
+    m_baseURL = url;
+    // Every outline entry's and marker's address starts with it: made once, not at each look-up.
+    m_fileURI = url.toString(QUrl::FullyEncoded);
 }
 
 qv::RefPtr<RDFResource> QXStyledTextObject::textFileResource() const

@@ -116,7 +116,7 @@ public:
     const qv::RefPtr<RDFModel>& model() const { return m_model; }
     void setModel(const qv::RefPtr<RDFModel>& model) { m_model = model; }
     const QUrl& baseURL() const { return m_baseURL; }
-    void setBaseURL(const QUrl& url) { m_baseURL = url; }
+    void setBaseURL(const QUrl& url);
 
     // Plain fields.
     qint64 wordCount() const;
@@ -316,7 +316,7 @@ public:
     QString className() const override { return QStringLiteral("QXStyledTextObject"); }
 
 private:
-    QString fileURI() const;
+    const QString& fileURI() const { return m_fileURI; }
     QString uriForIdentifier(const QString& identifier) const;
     QString outlineURI() const;
     qv::RefPtr<RDFNote> textFileNote() const;
@@ -353,6 +353,7 @@ private:
     qv::RefPtr<QVOutlineController> m_outlineController;
     qv::RefPtr<RDFModel> m_model;
     QUrl m_baseURL;
+    QString m_fileURI;
     QHash<QString, qv::Ref<RDFResource>> m_resourceMap;
     // Every resource this object observes for titles, also those the map forgot when they were deleted
     // (an undo may bring them back), so that going away ends every observation.

@@ -18,7 +18,7 @@
 
 QString QXStyledTextObject::uriForIdentifier(const QString& identifier) const
 {
-    return QStringLiteral("%1#%2").arg(fileURI(), identifier);
+    return fileURI() + u'#' + identifier;
 }
 
 QString QXStyledTextObject::outlineURI() const
@@ -248,8 +248,10 @@ void QXStyledTextObject::syncOutline()
             if (!m_shouldHideBodyTextEntriesInOutline)
                 itemLists.last().append(resource);
             used.append(resource);
-            if (auto* object = dynamic_cast<RDFQuorvelObject*>(resource.ptr()))
-                object->setOrder(order++);
+            // Each sync numbers every body entry again; most keep their number.
+            if (auto* object = dynamic_cast<RDFQuorvelObject*>(resource.ptr()); object && !object->storesOrder(order))
+                object->setOrder(order);
+            ++order;
             entries.last()->setWordCountIncludingChildren(entries.last()->wordCountIncludingChildren() + entry->wordCountIncludingChildren());
         }
     }
