@@ -117,15 +117,15 @@ int measure(const QString& what, const QStringList& arguments)
         benchmark::DoNotOptimize(window->window()->grab().cacheKey());
         // The figure is of the text's editor holding the whole text; anything else is no measurement.
         const auto* editor = pane ? dynamic_cast<const QXTextController*>(pane->selectedViewController()) : nullptr;
-        if (!editor || TextStartPreview::of(*editor) || editor->textStorage().length() != arguments[1].toLongLong()) {
+        const bool whole = editor && !TextStartPreview::of(*editor) && editor->textStorage().length() == arguments[1].toLongLong();
+        if (whole)
+            std::printf("peak %lld\n", peakKiB());
+        else
             std::fputs("the project's text is not shown whole in its editor\n", stderr);
-            return 1;
-        }
-        std::printf("peak %lld\n", peakKiB());
         window->window()->close();
         QCoreApplication::processEvents();
         ProjectWindows::releaseAll();
-        return 0;
+        return whole ? 0 : 1;
     } else {
         return 2;
     }
