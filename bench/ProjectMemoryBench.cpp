@@ -16,7 +16,9 @@
 
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/factory/TextStartPreview.h"
+#include "QuorvelApp/editors/texteditor/QXTextController.h"
 #include "QuorvelApp/window/main/MainWindowController.h"
+#include "QuorvelApp/shell/app/ProgramEditorMakers.h"
 #include "QuorvelApp/window/main/ProjectWindows.h"
 
 #include "QVAppKit/model/documents/QVDocumentController.h"
@@ -93,9 +95,11 @@ int measure(const QString& what, const QStringList& arguments)
         }
         if (models.empty() || document.characterCount() < 2)
             return 1;
-    } else if (what == u"project" && arguments.size() == 1) {
+    } else if (what == u"project" && arguments.size() == 2) {
         // The parent's private home (XDG_DATA_HOME) holds the working copy and the defaults.
         qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/measured.defaults")));
+        // The panes make the program's editors, as main() has them make.
+        ProgramEditorMakers::install();
         QVDocumentController::shared().setDocumentShower([](qv::Document& document) { ProjectWindows::show(static_cast<QuorvelDocument&>(document)); });
         qv::Error error;
         qv::RefPtr<qv::Document> document = QVDocumentController::shared().openDocumentWithContentsOfURL(QUrl::fromLocalFile(arguments[0]), true, &error);
@@ -111,11 +115,17 @@ int measure(const QString& what, const QStringList& arguments)
         for (QDeadlineTimer deadline(30'000); pane && pane->selectedViewController() && TextStartPreview::of(*pane->selectedViewController()) && !deadline.hasExpired();)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         benchmark::DoNotOptimize(window->window()->grab().cacheKey());
-        std::printf("peak %lld\n", peakKiB());
+        // The figure is of the text's editor holding the whole text; anything else is no measurement.
+        const auto* editor = pane ? dynamic_cast<const QXTextController*>(pane->selectedViewController()) : nullptr;
+        const bool whole = editor && !TextStartPreview::of(*editor) && editor->textStorage().length() == arguments[1].toLongLong();
+        if (whole)
+            std::printf("peak %lld\n", peakKiB());
+        else
+            std::fputs("the project's text is not shown whole in its editor\n", stderr);
         window->window()->close();
         QCoreApplication::processEvents();
         ProjectWindows::releaseAll();
-        return 0;
+        return whole ? 0 : 1;
     } else {
         return 2;
     }
@@ -216,7 +226,7 @@ int main(int argc, char** argv)
                 figures.mib.push_back(*kib / 1024.0);
         };
         add(baseline, peakOfChild(QStringLiteral("baseline"), {}));
-        add(project, peakOfChild(QStringLiteral("project"), { qvbench::novelProject().file }));
+        add(project, peakOfChild(QStringLiteral("project"), { qvbench::novelProject().file, QString::number(qvbench::novel().builder.text->length()) }));
         add(floor, peakOfChild(QStringLiteral("floor"), { plainFile, unpacked.path() }));
         if (!soffice.isEmpty() && QFile::exists(QStringLiteral("/usr/bin/time")))
             add(libreOffice, peakOfLibreOffice(soffice, flatFile));

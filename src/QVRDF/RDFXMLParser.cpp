@@ -1,6 +1,7 @@
 #include "QVRDF/RDFXMLParser.h"
 
 #include "QVRDF/RDFConstants.h"
+#include "QVRDF/RaptorWorld.h"
 
 #include "platform/foundation/XMLSafety.h"
 
@@ -214,12 +215,9 @@ qv::Result<RDFParsedGraph> parse(const QByteArray& data, const QString& baseURI)
     ParseContext context;
     context.blankKey = QByteArrayLiteral("_:");
     qv::XMLSafety::ForeignParseScope foreignParse;
-    raptor_world* world = raptor_new_world();
-    if (!world || raptor_world_open(world)) {
-        if (world)
-            raptor_free_world(world);
+    raptor_world* world = RaptorWorld::open();
+    if (!world)
         return qv::failure(parseError(RDFErrorCode::ReadFailed, QStringLiteral("The RDF parser could not start.")));
-    }
     raptor_world_set_log_handler(world, &context, handleLog);
     raptor_parser* parser = raptor_new_parser(world, "rdfxml");
     if (!parser) {

@@ -1,6 +1,7 @@
 #include "QVRDF/RDFXMLSerializer.h"
 
 #include "QVRDF/RDFConstants.h"
+#include "QVRDF/RaptorWorld.h"
 
 #include <raptor2.h>
 
@@ -150,8 +151,8 @@ RDFXMLSerializer::RDFXMLSerializer(const QString& baseURI)
     : m_state(std::make_unique<State>())
 {
     auto& s = *m_state;
-    s.world = raptor_new_world();
-    if (!s.world || raptor_world_open(s.world)) {
+    s.world = RaptorWorld::open();
+    if (!s.world) {
         s.firstError = QStringLiteral("The RDF writer could not start.");
         return;
     }

@@ -14,6 +14,7 @@
 
 #include "support/HostileXMLPrologs.h"
 #include "support/TestSourceDir.h"
+#include "support/Tripwire.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,54 @@ TEST_F(RDFXMLTest, AModelInAFifoIsRefusedWithoutWaiting)
     const QString fifo = path(QStringLiteral("story.rdf"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_FALSE(RDFModel::modelWithContentsOfURL(fileURL(fifo)));
+}
+
+// A model read from a project may name web addresses anywhere: as subjects and objects, datatypes,
+// namespaces, its base, or a document type or entity it declares. Reading one never fetches any of them.
+TEST_F(RDFXMLTest, NothingAModelNamesIsFetched)
+{
+    testsupport::Tripwire server;
+    const QString web = QStringLiteral("http://127.0.0.1:%1/").arg(server.port());
+    const QByteArray webBytes = web.toUtf8();
+    const QByteArray rdf = "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:w=\"" + webBytes + "vocabulary#\">"
+        + "<rdf:Description rdf:about=\"" + webBytes + "item\"><w:link rdf:resource=\"" + webBytes + "other.rdf\"/>"
+        + "<w:count rdf:datatype=\"" + webBytes + "number\">3</w:count></rdf:Description>"
+        + "<rdf:Description xml:base=\"" + webBytes + "based/\" rdf:about=\"relative\"><w:link rdf:resource=\"" + webBytes + "item\"/></rdf:Description>"
+        + "</rdf:RDF>";
+
+    auto read = readText(rdf);
+    EXPECT_FALSE(server.wasContacted()) << "read from a file";
+    ASSERT_TRUE(read) << read.error().localizedFailureReason().toStdString();
+    auto item = (*read)->findResource(web + QStringLiteral("item"));
+    ASSERT_TRUE(item);
+    auto link = item->valueForProperty(web + QStringLiteral("vocabulary#link"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->stringValue(), web + QStringLiteral("other.rdf"));
+    EXPECT_TRUE((*read)->findResource(web + QStringLiteral("based/relative")));
+
+    // A model whose own address is on the web resolves against it without reading it.
+    auto based = RDFModel::modelWithData(QByteArray(rdf).replace("rdf:about=\"" + webBytes + "item\"", "rdf:about=\"item\""), QUrl(web + QStringLiteral("story.rdf")));
+    EXPECT_FALSE(server.wasContacted()) << "read with a web base";
+    ASSERT_TRUE(based) << based.error().localizedFailureReason().toStdString();
+    EXPECT_TRUE((*based)->findResource(web + QStringLiteral("item")));
+
+    const struct {
+        const char* name;
+        QByteArray text;
+    } refused[] = {
+        { "external subset on the web", "<?xml version=\"1.0\"?><!DOCTYPE rdf:RDF SYSTEM \"" + webBytes + "rdf.dtd\">" + rdf },
+        { "external entity on the web",
+            "<?xml version=\"1.0\"?><!DOCTYPE rdf:RDF [<!ENTITY e SYSTEM \"" + webBytes + "entity\">]>" + QByteArray(rdf).replace(">3<", ">&e;<") },
+    };
+    for (const auto& c : refused) {
+        auto result = readText(c.text);
+        EXPECT_FALSE(server.wasContacted()) << c.name;
+        ASSERT_FALSE(result) << c.name;
+        ASSERT_NE(result.error().underlyingError(), nullptr) << c.name;
+        EXPECT_EQ(result.error().underlyingError()->code(), RDFErrorCode::UnsafeDocument) << c.name;
+    }
+    EXPECT_FALSE(RDFModel::modelWithContentsOfURL(QUrl(web + QStringLiteral("story.rdf"))));
+    EXPECT_FALSE(server.wasContacted()) << "a model at a web address";
 }
 
 TEST_F(RDFXMLTest, MissingFileAndRemoteURLsAreErrors)

@@ -9,11 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "support/Tripwire.h"
 
 using qv::Ref;
 using qv::RefPtr;
@@ -63,35 +59,6 @@ QStringList classNames(const std::vector<Ref<QVXMLNode>>& nodes)
         names << node->nodeName() + QLatin1Char('=') + node->className();
     return names;
 }
-
-// A listening TCP socket on the loopback address that nobody should connect to.
-class Tripwire {
-public:
-    Tripwire()
-    {
-        m_socket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        listen(m_socket, 4);
-        socklen_t length = sizeof(address);
-        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~Tripwire() { ::close(m_socket); }
-    int port() const { return m_port; }
-    bool wasContacted() const
-    {
-        pollfd descriptor { m_socket, POLLIN, 0 };
-        return poll(&descriptor, 1, 0) > 0;
-    }
-
-private:
-    int m_socket;
-    int m_port { 0 };
-};
 
 } // namespace
 
@@ -291,7 +258,7 @@ TEST(QVXMLDocument, ElementsByRegisteredIDs)
 
 TEST(QVXMLDocument, ExternalDTDOverHTTPIsNeverFetched)
 {
-    Tripwire server;
+    testsupport::Tripwire server;
     const QByteArray xml = QStringLiteral("<!DOCTYPE r SYSTEM \"http://127.0.0.1:%1/r.dtd\"><r a=\"1\"/>").arg(server.port()).toUtf8();
     auto document = QVXMLDocument::createWithData(xml, QUrl(), {});
     ASSERT_TRUE(document);

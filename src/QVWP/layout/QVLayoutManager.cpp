@@ -34,6 +34,13 @@ QFont markFont()
 
 QVLayoutManager::QVLayoutManager()
 {
+    m_markColor = QGuiApplication::palette().color(QPalette::Highlight);
+}
+
+const QVLayoutManager::Marks& QVLayoutManager::marks() const
+{
+    if (m_marks)
+        return *m_marks;
     // Typeset once: drawing a mark is then one glyph run, never a layout.
     const QFont font = markFont();
     auto prepare = [&](char16_t mark) {
@@ -45,15 +52,12 @@ QVLayoutManager::QVLayoutManager()
         QList<QGlyphRun> runs = line.glyphRuns();
         return PreparedLine { mark, runs.isEmpty() ? QGlyphRun() : runs.first(), line.ascent(), line.naturalTextWidth() };
     };
-    m_tabLine = prepare(TabMark);
-    m_spaceLine = prepare(SpaceMark);
-    m_newLineLine = prepare(NewLineMark);
-    m_softReturnLine = prepare(SoftReturnMark);
-    m_pageBreakLine = prepare(PageBreakMark);
-    m_nonbreakingSpaceLine = prepare(NonBreakingSpaceMark);
-    m_markColor = QGuiApplication::palette().color(QPalette::Highlight);
-    m_spaceCharBounds = QRectF(0, 0, m_spaceLine.width, 100);
-    m_nonBreakingSpaceCharBounds = QRectF(0, 0, m_nonbreakingSpaceLine.width, 100);
+    Marks& made = m_marks.emplace();
+    made.lines = { prepare(TabMark), prepare(SpaceMark), prepare(NewLineMark), prepare(SoftReturnMark), prepare(PageBreakMark),
+        prepare(NonBreakingSpaceMark) };
+    made.spaceBounds = QRectF(0, 0, made.lines[1].width, 100);
+    made.nonBreakingSpaceBounds = QRectF(0, 0, made.lines[5].width, 100);
+    return made;
 }
 
 QVLayoutManager::~QVLayoutManager() = default;
@@ -75,9 +79,9 @@ char16_t QVLayoutManager::invisibleMarkForCharacter(char16_t character)
 
 const QVLayoutManager::PreparedLine* QVLayoutManager::preparedLine(char16_t mark) const
 {
-    for (const PreparedLine* line : { &m_tabLine, &m_spaceLine, &m_newLineLine, &m_softReturnLine, &m_pageBreakLine, &m_nonbreakingSpaceLine }) {
-        if (line->mark == mark)
-            return line;
+    for (const PreparedLine& line : marks().lines) {
+        if (line.mark == mark)
+            return &line;
     }
     return nullptr;
 }
@@ -209,7 +213,7 @@ void QVLayoutManager::drawGlyphsForGlyphRange(qv::Range glyphRange, const QPoint
             double x = location.x() + origin.x() + fragment.x();
             if (mark == SpaceMark || mark == NonBreakingSpaceMark) {
                 const double glyphWidth = boundingRectForGlyphRange({ glyph, 1 }, *textContainerForGlyphAtIndex(glyph, nullptr, true)).width();
-                const double markWidth = (mark == SpaceMark ? m_spaceCharBounds : m_nonBreakingSpaceCharBounds).width();
+                const double markWidth = (mark == SpaceMark ? spaceCharBounds() : nonBreakingSpaceCharBounds()).width();
                 x += (glyphWidth - markWidth) * 0.5;
             }
             drawInvisibleMark(mark, QPointF(x, location.y() + origin.y() + fragment.y()), painter);

@@ -57,8 +57,8 @@ public:
     void removeAlternateTextAttributes();
 
     // Bounds of the space and no-break-space marks (their widths centre them over their glyphs).
-    QRectF spaceCharBounds() const { return m_spaceCharBounds; }
-    QRectF nonBreakingSpaceCharBounds() const { return m_nonBreakingSpaceCharBounds; }
+    QRectF spaceCharBounds() const { return marks().spaceBounds; }
+    QRectF nonBreakingSpaceCharBounds() const { return marks().nonBreakingSpaceBounds; }
 
     // The tail-indent marker of a style whose tail indent is negative sits at the container's width plus
     // that indent (the first container's when none is given).
@@ -87,17 +87,18 @@ private:
         double ascent { 0 };
         double width { 0 };
     };
+    // The marks typeset once, when first drawn or measured: their font (Symbola) is never loaded by a
+    // text whose invisibles stay hidden.
+    struct Marks {
+        std::array<PreparedLine, 6> lines;
+        QRectF spaceBounds;
+        QRectF nonBreakingSpaceBounds;
+    };
+    const Marks& marks() const;
     const PreparedLine* preparedLine(char16_t mark) const;
 
-    PreparedLine m_tabLine;
-    PreparedLine m_spaceLine;
-    PreparedLine m_newLineLine;
-    PreparedLine m_softReturnLine;
-    PreparedLine m_pageBreakLine;
-    PreparedLine m_nonbreakingSpaceLine;
+    mutable std::optional<Marks> m_marks;
     QColor m_markColor;
     bool m_showsInvisibles { false };
     std::optional<qv::ValueDictionary> m_alternateTextAttributes;
-    QRectF m_spaceCharBounds;
-    QRectF m_nonBreakingSpaceCharBounds;
 };

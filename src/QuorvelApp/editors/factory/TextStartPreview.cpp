@@ -11,6 +11,7 @@
 #include "QVAppKit/views/workspace/QXHistoryViewController.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFResource.h"
+#include "platform/foundation/HeapRelease.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -173,6 +174,9 @@ void TextStartPreview::swapInWholeText()
     }
     if (scroller)
         scroller->verticalScrollBar()->setValue(top);
+    // The read's buffers are gone by now; their pages stay resident unless handed back (a megabyte after
+    // the 150,000-word novel).
+    qv::releaseFreeHeapPages();
 }
 
 TextStartPreview::~TextStartPreview()
