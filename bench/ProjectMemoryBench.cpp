@@ -18,7 +18,6 @@
 #include "QuorvelApp/editors/factory/TextStartPreview.h"
 #include "QuorvelApp/editors/texteditor/QXTextController.h"
 #include "QuorvelApp/window/main/MainWindowController.h"
-#include "QuorvelApp/shell/app/ProgramEditorMakers.h"
 #include "QuorvelApp/window/main/ProjectWindows.h"
 
 #include "QVAppKit/model/documents/QVDocumentController.h"
@@ -98,8 +97,6 @@ int measure(const QString& what, const QStringList& arguments)
     } else if (what == u"project" && arguments.size() == 2) {
         // The parent's private home (XDG_DATA_HOME) holds the working copy and the defaults.
         qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/measured.defaults")));
-        // The panes make the program's editors, as main() has them make.
-        ProgramEditorMakers::install();
         QVDocumentController::shared().setDocumentShower([](qv::Document& document) { ProjectWindows::show(static_cast<QuorvelDocument&>(document)); });
         qv::Error error;
         qv::RefPtr<qv::Document> document = QVDocumentController::shared().openDocumentWithContentsOfURL(QUrl::fromLocalFile(arguments[0]), true, &error);
