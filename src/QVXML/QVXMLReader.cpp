@@ -63,10 +63,14 @@ static qv::XMLSafety::PrologCheck checkPrologOf(const QByteArray& data)
 
 void QVXMLReader::open(const QUrl& baseURL)
 {
-    const qv::XMLSafety::PrologCheck check = checkPrologOf(m_data);
-    if (check.verdict == qv::XMLSafety::PrologVerdict::Refused) {
-        m_refusal = QStringLiteral("The document was refused: %1.").arg(check.reason);
-        return;
+    // Only a refusal stops the reader here, and a plain prolog (as every file of ours has) is never refused:
+    // the check, which costs a parser of its own, runs on the others.
+    if (!qv::XMLSafety::prologIsPlain(m_data)) {
+        const qv::XMLSafety::PrologCheck check = checkPrologOf(m_data);
+        if (check.verdict == qv::XMLSafety::PrologVerdict::Refused) {
+            m_refusal = QStringLiteral("The document was refused: %1.").arg(check.reason);
+            return;
+        }
     }
     const QByteArray base = baseURL.isEmpty() ? QByteArray() : baseURL.toString(QUrl::FullyEncoded).toUtf8();
     QVXMLParserSettingsScope settings;
