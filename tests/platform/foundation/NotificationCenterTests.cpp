@@ -64,8 +64,7 @@ TEST(NotificationCenter, ObserversOfEveryKindHearAPostInTheOrderTheyRegistered)
     center.addObserver(&heard, QStringLiteral("Changed"), sender.ptr(), note(QStringLiteral("name and sender again")));
 
     center.post(QStringLiteral("Changed"), sender.ptr());
-    EXPECT_EQ(heard, (std::vector<QString> { QStringLiteral("name and sender"), QStringLiteral("everything"), QStringLiteral("name"),
-                         QStringLiteral("sender"), QStringLiteral("name and sender again") }));
+    EXPECT_EQ(heard, (std::vector<QString> { QStringLiteral("name and sender"), QStringLiteral("everything"), QStringLiteral("name"), QStringLiteral("sender"), QStringLiteral("name and sender again") }));
     heard.clear();
     center.post(QStringLiteral("Changed"));
     EXPECT_EQ(heard, (std::vector<QString> { QStringLiteral("everything"), QStringLiteral("name") }));
