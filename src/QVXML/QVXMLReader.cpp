@@ -63,10 +63,14 @@ static qv::XMLSafety::PrologCheck checkPrologOf(const QByteArray& data)
 
 void QVXMLReader::open(const QUrl& baseURL)
 {
-    const qv::XMLSafety::PrologCheck check = checkPrologOf(m_data);
-    if (check.verdict == qv::XMLSafety::PrologVerdict::Refused) {
-        m_refusal = QStringLiteral("The document was refused: %1.").arg(check.reason);
-        return;
+    // Only a refusal stops the reader here, and a plain prolog (as every file of ours has) is never refused:
+    // the check, which costs a parser of its own, runs on the others.
+    if (!qv::XMLSafety::prologIsPlain(m_data)) {
+        const qv::XMLSafety::PrologCheck check = checkPrologOf(m_data);
+        if (check.verdict == qv::XMLSafety::PrologVerdict::Refused) {
+            m_refusal = QStringLiteral("The document was refused: %1.").arg(check.reason);
+            return;
+        }
     }
     const QByteArray base = baseURL.isEmpty() ? QByteArray() : baseURL.toString(QUrl::FullyEncoded).toUtf8();
     QVXMLParserSettingsScope settings;
@@ -187,7 +191,11 @@ const xmlChar* currentNamespaceName(xmlTextReaderPtr reader)
 
 QString QVXMLReader::namespaceURI()
 {
-    const xmlChar* name = guarded([](xmlTextReaderPtr r) { return currentNamespaceName(r); }, nullptr);
+    return namespaceName(guarded([](xmlTextReaderPtr r) { return currentNamespaceName(r); }, nullptr));
+}
+
+QString QVXMLReader::namespaceName(const xmlChar* name)
+{
     if (!name)
         return QString();
     // A document uses a handful of namespaces: each is converted once, and found again by its text
@@ -241,6 +249,26 @@ QString QVXMLReader::elementAttribute(const char* localName, const char* namespa
         return lookUp();
     }
     return QString();
+}
+
+std::vector<QVXMLReader::AttributeStrings> QVXMLReader::elementAttributes(int* result)
+{
+    // libxml2's strings of one attribute stay valid until the next move, so they are converted as they
+    // are read; the guards around libxml2 are set up once for all of them.
+    std::vector<AttributeStrings> attributes;
+    *result = guarded([&](xmlTextReaderPtr r) {
+        int moved = xmlTextReaderMoveToFirstAttribute(r);
+        for (; moved == 1; moved = xmlTextReaderMoveToNextAttribute(r)) {
+            attributes.push_back({ QVXMLString(xmlTextReaderConstLocalName(r)), QVXMLString(xmlTextReaderConstPrefix(r)),
+                namespaceName(currentNamespaceName(r)), QVXMLString(xmlTextReaderConstValue(r)) });
+        }
+        if (moved != 0)
+            return moved;
+        moved = xmlTextReaderMoveToElement(r);
+        return moved == 0 || moved == 1 ? 0 : moved;
+    },
+        -1);
+    return attributes;
 }
 
 signed char QVXMLReader::standalone()

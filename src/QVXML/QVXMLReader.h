@@ -75,6 +75,17 @@ public:
     // as `getAttribute(localName, namespaceURI)` answers it: read from the element's own attributes
     // without copying them, and through libxml2's look-up where a document type could add one.
     QString elementAttribute(const char* localName, const char* namespaceURI);
+    // Every attribute of the current element (namespace declarations first) as `localName`, `prefix`,
+    // `namespaceURI` and `value` answer them while `moveToFirstAttribute` and `moveToNextAttribute` go
+    // through them, read in one step; the reader is back on the element (`moveToElement`) afterwards.
+    // `result` gets 0, or the answer of the move that failed.
+    struct AttributeStrings {
+        QString localName;
+        QString prefix;
+        QString namespaceURI;
+        QString value;
+    };
+    std::vector<AttributeStrings> elementAttributes(int* result);
 
 private:
     template<typename Call>
@@ -83,6 +94,9 @@ private:
     // the reader is made.
     template<typename Call>
     auto unparsed(Call call, decltype(call(nullptr)) failure);
+
+    // A namespace name as QString: each converted once.
+    QString namespaceName(const xmlChar* name);
 
     xmlTextReaderPtr m_reader { nullptr };
     // The namespace names met so far, as UTF-8 and converted.

@@ -58,6 +58,42 @@ TEST(QVXMLReader, AttributeNamesBeyondASCIIAndEachElementsNamespace)
     EXPECT_EQ(reader.namespaceURI(), QStringLiteral("urn:q"));
 }
 
+// Every element's attributes read in one step and read one by one, from two readers of the same document.
+TEST(QVXMLReader, AttributesReadInOneStepAreTheOnesReadOneByOne)
+{
+    const QByteArray document = QStringLiteral(
+        "<!DOCTYPE r [<!ELEMENT r ANY>]>"
+        "<r xmlns=\"urn:default\" xmlns:p=\"urn:p\" p:k=\"pv\" k=\"plain\" xml:lang=\"fr\" e=\"&amp;&lt;&#65;\" empty=\"\">"
+        "<p:c p:k=\"again\" xmlns:q=\"urn:q\" q:\u00e2ge=\"\u00e9t\u00e9\"/><c/>"
+        "<d xmlns:p=\"urn:other\" p:k=\"rebound\" k=\"plain\"><e p:k=\"inner\"/></d></r>")
+                                    .toUtf8();
+    QVXMLReader stepwise(document, QUrl());
+    QVXMLReader batched(document, QUrl());
+    int elements = 0;
+    while (stepwise.read() == 1) {
+        ASSERT_EQ(batched.read(), 1);
+        if (stepwise.nodeType() != 1)
+            continue;
+        ++elements;
+        QStringList expected;
+        for (int more = stepwise.moveToFirstAttribute(); more == 1; more = stepwise.moveToNextAttribute()) {
+            expected << QStringLiteral("%1|%2|%3|%4|%5%6").arg(stepwise.localName(), stepwise.prefix(), stepwise.namespaceURI(), stepwise.value()).arg(stepwise.prefix().isNull()).arg(stepwise.namespaceURI().isNull());
+        }
+        EXPECT_EQ(stepwise.moveToElement(), 1);
+        int result = -2;
+        QStringList found;
+        for (const QVXMLReader::AttributeStrings& attribute : batched.elementAttributes(&result)) {
+            found << QStringLiteral("%1|%2|%3|%4|%5%6").arg(attribute.localName, attribute.prefix, attribute.namespaceURI, attribute.value).arg(attribute.prefix.isNull()).arg(attribute.namespaceURI.isNull());
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(found, expected) << "element " << elements;
+        // Both stand on the element again.
+        EXPECT_EQ(batched.localName(), stepwise.localName());
+        EXPECT_EQ(batched.nodeType(), 1);
+    }
+    EXPECT_EQ(elements, 5);
+}
+
 TEST(QVXMLReader, MalformedInputThrowsFromTheReadThatMeetsIt)
 {
     QVXMLReader reader(QByteArray("<a><b></a>"), QUrl());

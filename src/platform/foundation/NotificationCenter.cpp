@@ -13,40 +13,80 @@ NotificationCenter& NotificationCenter::defaultCenter()
     return center;
 }
 
+namespace {
+
+void eraseToken(std::vector<NotificationCenter::Token>& tokens, NotificationCenter::Token token)
+{
+    const auto found = std::lower_bound(tokens.begin(), tokens.end(), token);
+    if (found != tokens.end() && *found == token)
+        tokens.erase(found);
+}
+
+// Every empty name, null or not, is the one that hears every name.
+QString heardName(const QString& name)
+{
+    return name.isEmpty() ? QString() : name;
+}
+
+} // namespace
+
 NotificationCenter::Token NotificationCenter::addObserver(const void* owner, const QString& name, const Object* sender, Handler handler)
 {
-    Token token = m_nextToken++;
-    m_entries.push_back({ token, owner, name, sender, std::make_shared<Handler>(std::move(handler)) });
+    const Token token = m_nextToken++;
+    Key key { heardName(name), sender };
+    m_byKey[key].push_back(token);
+    m_byOwner[owner].push_back(token);
+    m_entries.emplace_hint(m_entries.end(), token, Entry { owner, std::move(key), std::make_shared<Handler>(std::move(handler)) });
     return token;
+}
+
+void NotificationCenter::remove(Entries::iterator entry)
+{
+    const Token token = entry->first;
+    Entry& removed = entry->second;
+    removed.handler.reset();
+    if (auto tokens = m_byKey.find(removed.key); tokens != m_byKey.end()) {
+        eraseToken(*tokens, token);
+        if (tokens->empty())
+            m_byKey.erase(tokens);
+    }
+    if (auto tokens = m_byOwner.find(removed.owner); tokens != m_byOwner.end()) {
+        eraseToken(*tokens, token);
+        if (tokens->empty())
+            m_byOwner.erase(tokens);
+    }
+    m_entries.erase(entry);
+}
+
+template<typename Matches>
+void NotificationCenter::removeOwned(const void* owner, Matches matches)
+{
+    const auto owned = m_byOwner.constFind(owner);
+    if (owned == m_byOwner.cend())
+        return;
+    const std::vector<Token> tokens = *owned; // `remove` edits the list
+    for (const Token token : tokens) {
+        const auto entry = m_entries.find(token);
+        if (entry != m_entries.end() && matches(entry->second))
+            remove(entry);
+    }
 }
 
 void NotificationCenter::removeObserver(Token token)
 {
-    std::erase_if(m_entries, [&](Entry& entry) {
-        if (entry.token != token)
-            return false;
-        entry.handler.reset();
-        return true;
-    });
+    if (const auto entry = m_entries.find(token); entry != m_entries.end())
+        remove(entry);
 }
 
 void NotificationCenter::removeObserver(const void* owner)
 {
-    std::erase_if(m_entries, [&](Entry& entry) {
-        if (entry.owner != owner)
-            return false;
-        entry.handler.reset();
-        return true;
-    });
+    removeOwned(owner, [](const Entry&) { return true; });
 }
 
 void NotificationCenter::removeObserver(const void* owner, const QString& name, const Object* sender)
 {
-    std::erase_if(m_entries, [&](Entry& entry) {
-        if (entry.owner != owner || (!name.isEmpty() && entry.name != name) || (sender && entry.sender != sender))
-            return false;
-        entry.handler.reset();
-        return true;
+    removeOwned(owner, [&](const Entry& entry) {
+        return (name.isEmpty() || entry.key.name == name) && (!sender || entry.key.sender == sender);
     });
 }
 
@@ -57,15 +97,33 @@ void NotificationCenter::post(const QString& name, const Object* sender, ValueDi
 
 void NotificationCenter::post(const Notification& notification)
 {
-    // Deliver to the observers registered now; weak handles let a removal during delivery take effect.
-    std::vector<std::weak_ptr<Handler>> targets;
-    for (const Entry& entry : m_entries) {
-        if (!entry.name.isEmpty() && entry.name != notification.name)
-            continue;
-        if (entry.sender && entry.sender != notification.object.get())
-            continue;
-        targets.push_back(entry.handler);
+    // The registrations that hear it: its name or every name, from its sender or from any.
+    const Object* sender = notification.object.get();
+    Key keys[4];
+    int keyCount = 0;
+    for (const QString& heard : { heardName(notification.name), QString() }) {
+        for (const Object* from : { sender, static_cast<const Object*>(nullptr) }) {
+            const Key key { heard, from };
+            if (std::find(keys, keys + keyCount, key) == keys + keyCount)
+                keys[keyCount++] = key;
+        }
     }
+    std::vector<Token> tokens;
+    for (int i = 0; i < keyCount; ++i) {
+        if (const auto found = m_byKey.constFind(keys[i]); found != m_byKey.cend()) {
+            const auto middle = tokens.insert(tokens.end(), found->begin(), found->end());
+            std::inplace_merge(tokens.begin(), middle, tokens.end());
+        }
+    }
+    if (tokens.empty())
+        return;
+
+    // Deliver to the observers registered now, in the order they came; weak handles let a removal during
+    // delivery take effect.
+    std::vector<std::weak_ptr<Handler>> targets;
+    targets.reserve(tokens.size());
+    for (const Token token : tokens)
+        targets.push_back(m_entries.at(token).handler);
     for (auto& weak : targets) {
         if (auto handler = weak.lock())
             (*handler)(notification);

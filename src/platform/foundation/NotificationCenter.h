@@ -5,15 +5,21 @@
 // Observers are closures. Each registration may name an `owner` (any address, usually the observing
 // object) so that `removeObserver(owner)` drops all of them at once, as an observer does when it dies.
 // Registrations and removals made while a notification is being delivered are safe: a removed observer
-// is not called again, an added one first hears the next notification.
+// is not called again, an added one first hears the next notification. Observers hear a notification in
+// the order they registered.
+//
+// Registrations are filed by their name and sender, so a post looks at the few that can match it, not at
+// every registration: a project with thousands of open texts has thousands of them.
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/ProcessWideNotices.h"
 #include "platform/foundation/Value.h"
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -45,14 +51,28 @@ public:
     size_t observerCount() const { return m_entries.size(); }
 
 private:
-    struct Entry {
-        Token token;
-        const void* owner;
+    // What a registration listens to: a name (empty for every name) and a sender (null for every sender).
+    struct Key {
         QString name;
         const Object* sender;
+        bool operator==(const Key& other) const { return sender == other.sender && name == other.name; }
+    };
+    friend size_t qHash(const Key& key, size_t seed) { return qHashMulti(seed, key.name, key.sender); }
+    struct Entry {
+        const void* owner;
+        Key key;
         std::shared_ptr<Handler> handler; // reset on removal so a delivery in progress skips it
     };
-    std::vector<Entry> m_entries;
+    using Entries = std::map<Token, Entry>;
+
+    void remove(Entries::iterator entry);
+    // Removes the owner's registrations that `matches` accepts.
+    template<typename Matches>
+    void removeOwned(const void* owner, Matches matches);
+
+    Entries m_entries; // by token: the order of registration
+    QHash<Key, std::vector<Token>> m_byKey; // each in ascending order
+    QHash<const void*, std::vector<Token>> m_byOwner; // each in ascending order
     Token m_nextToken { 1 };
 };
 

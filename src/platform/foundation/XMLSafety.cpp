@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 namespace qv::XMLSafety {
@@ -165,6 +166,13 @@ void ignoreError(void*, xmlErrorPtr) { }
 
 bool nestsTooDeeply(const QByteArray& data)
 {
+    if (const std::optional<int> depth = scannedNestingDepth(data); depth && *depth <= MaximumElementDepth)
+        return false;
+    return parseNestsTooDeeply(data);
+}
+
+bool parseNestsTooDeeply(const QByteArray& data)
+{
     ForeignParseScope scope;
     xmlSAXHandler handler {};
     handler.initialized = XML_SAX2_MAGIC;
@@ -187,6 +195,155 @@ bool nestsTooDeeply(const QByteArray& data)
     xmlFreeParserCtxt(parser);
     // The count stops the parse at the first element past the limit, one before libxml2's own check would.
     return state.tooDeep;
+}
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// An element name may start with these (any byte of a multi-byte character is 0x80 or above).
+bool startsName(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_' || byte == ':' || byte >= 0x80;
+}
+
+// Where the XML declaration at the start ends (after its "?>"), or nullopt when it names an encoding
+// other than UTF-8 or does not end. A document without one starts at 0.
+std::optional<qsizetype> afterDeclaration(QByteArrayView data)
+{
+    if (!data.startsWith("<?xml") || data.size() < 6 || !isSpace(data[5]))
+        return 0;
+    const qsizetype end = data.indexOf("?>");
+    if (end < 0)
+        return std::nullopt;
+    const QByteArrayView declaration = data.first(end);
+    if (qsizetype at = declaration.indexOf("encoding"); at >= 0) {
+        at += 8;
+        while (at < end && (isSpace(declaration[at]) || declaration[at] == '='))
+            ++at;
+        if (at >= end || (declaration[at] != '"' && declaration[at] != '\''))
+            return std::nullopt;
+        const char quote = declaration[at++];
+        const qsizetype close = declaration.indexOf(quote, at);
+        if (close < 0 || declaration.sliced(at, close - at).compare("UTF-8", Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+    }
+    return end + 2;
+}
+
+} // namespace
+
+namespace {
+
+// Reads the plain XML declaration's pieces off the front of `rest`.
+struct DeclarationReader {
+    QByteArrayView rest;
+
+    bool skipSpace()
+    {
+        const qsizetype before = rest.size();
+        while (!rest.isEmpty() && isSpace(rest.front()))
+            rest = rest.sliced(1);
+        return rest.size() < before;
+    }
+    bool take(QByteArrayView text)
+    {
+        if (!rest.startsWith(text))
+            return false;
+        rest = rest.sliced(text.size());
+        return true;
+    }
+    // ` name = "value"` with one of the values (compared as `caseSensitivity` says), in either quotes.
+    bool takeAttribute(QByteArrayView name, std::initializer_list<QByteArrayView> values, Qt::CaseSensitivity caseSensitivity)
+    {
+        DeclarationReader copy = *this;
+        if (!copy.skipSpace() || !copy.take(name))
+            return false;
+        copy.skipSpace();
+        if (!copy.take("="))
+            return false;
+        copy.skipSpace();
+        if (copy.rest.isEmpty() || (copy.rest.front() != '"' && copy.rest.front() != '\''))
+            return false;
+        const char quote = copy.rest.front();
+        const qsizetype close = copy.rest.indexOf(quote, 1);
+        if (close < 0)
+            return false;
+        const QByteArrayView value = copy.rest.sliced(1, close - 1);
+        if (std::none_of(values.begin(), values.end(), [&](QByteArrayView known) { return value.compare(known, caseSensitivity) == 0; }))
+            return false;
+        copy.rest = copy.rest.sliced(close + 1);
+        *this = copy;
+        return true;
+    }
+};
+
+} // namespace
+
+bool prologIsPlain(QByteArrayView data)
+{
+    DeclarationReader reader { data };
+    if (reader.take("<?xml")) {
+        if (!reader.takeAttribute("version", { "1.0" }, Qt::CaseSensitive))
+            return false;
+        reader.takeAttribute("encoding", { "UTF-8" }, Qt::CaseInsensitive);
+        reader.takeAttribute("standalone", { "yes", "no" }, Qt::CaseSensitive);
+        reader.skipSpace();
+        if (!reader.take("?>"))
+            return false;
+        reader.skipSpace();
+    }
+    return reader.rest.size() >= 2 && reader.rest[0] == '<' && startsName(reader.rest[1]);
+}
+
+std::optional<int> scannedNestingDepth(const QByteArray& bytes)
+{
+    const QByteArrayView data(bytes);
+    const std::optional<qsizetype> start = afterDeclaration(data);
+    // Anything but '<' first may be another encoding's bytes (UTF-16, EBCDIC): libxml2 would read them so.
+    if (!start || (data.size() > *start && *start == 0 && data[0] != '<'))
+        return std::nullopt;
+    int depth = 0;
+    int deepest = 0;
+    const char* const end = data.data() + data.size();
+    const char* at = data.data() + *start;
+    while ((at = static_cast<const char*>(std::memchr(at, '<', size_t(end - at))))) {
+        if (++at == end)
+            return std::nullopt;
+        if (*at == '/') {
+            // An end tag holds a name and white space only.
+            at = static_cast<const char*>(std::memchr(at, '>', size_t(end - at)));
+            if (!at)
+                return std::nullopt;
+            --depth;
+            continue;
+        }
+        if (!startsName(*at))
+            return std::nullopt; // a comment, CDATA section, document type, processing instruction or stray '<'
+        deepest = std::max(deepest, ++depth);
+        // The start tag ends at the first '>' outside its attributes' quoted values.
+        char previous = 0;
+        for (;;) {
+            if (at == end)
+                return std::nullopt;
+            const char c = *at;
+            if (c == '"' || c == '\'') {
+                at = static_cast<const char*>(std::memchr(at + 1, c, size_t(end - at - 1)));
+                if (!at)
+                    return std::nullopt;
+            } else if (c == '>') {
+                if (previous == '/')
+                    --depth; // an empty element
+                break;
+            }
+            previous = *at++;
+        }
+    }
+    return deepest;
 }
 
 ForeignParseScope::ForeignParseScope()

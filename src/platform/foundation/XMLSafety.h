@@ -22,7 +22,10 @@
 #include "platform/foundation/Error.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 namespace qv::XMLSafety {
 
@@ -48,15 +51,28 @@ struct PrologCheck {
 // Any encoding libxml2 detects (UTF-16 included) is read as it reads it; declarations inside comments
 // or processing instructions are no declarations and change nothing.
 PrologCheck checkDeclarations(const QByteArray& data);
+// True when the document starts with its root element, or with an XML declaration of version 1.0 in UTF-8
+// (named or not, standalone or not) and white space before it. Such a prolog declares nothing and names no
+// document type, and libxml2 meets no error in it that it reads on after: `checkDeclarations` answers
+// Accepted or Unreadable, never Refused, so a reader that acts only on a refusal need not run it.
+bool prologIsPlain(QByteArrayView data);
 
 // The deepest nesting of elements a document of outside XML may have: libxml2's own limit, applied also
 // where another library parses in a way that lifts it.
 constexpr int MaximumElementDepth = 256;
 
-// True when the document's elements nest deeper than MaximumElementDepth. It runs libxml2 over the whole
-// document with no handler but the two that count, in time that grows with the document's length; a
-// document that is not well-formed before that depth is not too deep (its own parse refuses it).
+// True when the document's elements nest deeper than MaximumElementDepth, as libxml2 counts them; a
+// document that is not well-formed before that depth is not too deep (its own parse refuses it). The scan
+// below answers when it finds the document within the limit; otherwise libxml2 runs over the whole
+// document (parseNestsTooDeeply).
 bool nestsTooDeeply(const QByteArray& data);
+// libxml2 run over the whole document with no handler but the two that count.
+bool parseNestsTooDeeply(const QByteArray& data);
+// The deepest nesting of elements a scan of the bytes finds in a UTF-8 document that holds nothing but an
+// XML declaration, elements with their attributes, and text; nullopt for anything else (a byte order mark,
+// another encoding, a document type, a comment, a CDATA section, a processing instruction, a stray '<').
+// It is never less than the depth libxml2 reaches before it stops, and on a well-formed document the same.
+std::optional<int> scannedNestingDepth(const QByteArray& data);
 
 // For the time of its life, on this thread: libxml2 loads no external entity or DTD from anywhere, and
 // its node hooks are off, so that another library's parse never reaches our XML model's wrappers.

@@ -8,6 +8,8 @@
 #include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -128,16 +130,14 @@ QString QVXMLImporter::readElementText(bool* isText)
 
 QVAttributeList QVXMLImporter::attributes()
 {
-    QVXMLReader& reader = currentReader();
+    int result = 0;
+    std::vector<QVXMLReader::AttributeStrings> read = currentReader().elementAttributes(&result);
+    if (result != 0)
+        error(result);
     QVAttributeList list;
-    auto checked = [this](int result) {
-        if (result != 0 && result != 1)
-            error(result);
-        return result == 1;
-    };
-    for (bool more = checked(reader.moveToFirstAttribute()); more; more = checked(reader.moveToNextAttribute()))
-        list.append(QVAttribute::create(reader.localName(), reader.prefix(), reader.namespaceURI(), reader.value()));
-    checked(reader.moveToElement());
+    list.reserve(qsizetype(read.size()));
+    for (QVXMLReader::AttributeStrings& attribute : read)
+        list.append(QVAttribute::create(std::move(attribute.localName), std::move(attribute.prefix), std::move(attribute.namespaceURI), std::move(attribute.value)));
     return list;
 }
 
@@ -254,38 +254,45 @@ const QVXMLImporterInfo* QVXMLImporter::infoForCurrentElement()
 
 void QVXMLImporter::registerHandler(const char* name, Handler handler)
 {
-    m_handlers.insert_or_assign(std::string_view(name), std::move(handler));
+    m_handlers.emplace_back(std::string_view(name), std::move(handler));
     m_recordHandlers.clear();
 }
 
 QStringList QVXMLImporter::handlerNames() const
 {
     QStringList names;
-    for (const auto& [name, handler] : m_handlers)
-        names.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    for (auto it = m_handlers.begin(); it != m_handlers.end(); ++it) {
+        const std::string_view name = it->first;
+        if (std::none_of(std::next(it), m_handlers.end(), [&](const auto& later) { return later.first == name; }))
+            names.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    }
     return names;
 }
 
 bool QVXMLImporter::hasHandler(const char* name) const
 {
-    return m_handlers.contains(std::string_view(name));
+    return const_cast<QVXMLImporter*>(this)->findHandler(name);
 }
 
 QVXMLImporter::Handler* QVXMLImporter::findHandler(const char* name)
 {
     if (!name)
         return nullptr;
-    const auto found = m_handlers.find(std::string_view(name));
-    return found == m_handlers.end() ? nullptr : &found->second;
+    const std::string_view wanted(name);
+    // From the last registration back: a later one of the same name replaces an earlier one.
+    const auto found = std::find_if(m_handlers.rbegin(), m_handlers.rend(), [&](const auto& entry) { return entry.first == wanted; });
+    return found == m_handlers.rend() ? nullptr : &found->second;
 }
 
 const QVXMLImporter::RecordHandlers& QVXMLImporter::handlersOf(const QVXMLImporterInfo& info)
 {
     // Records are static: their handlers are looked up by name once, then by the record's address.
-    const auto [entry, added] = m_recordHandlers.try_emplace(&info);
-    if (added)
-        entry->second = { findHandler(info.startHandler), findHandler(info.endHandler) };
-    return entry->second;
+    for (const auto& [record, handlers] : m_recordHandlers) {
+        if (record == &info)
+            return handlers;
+    }
+    m_recordHandlers.emplace_back(&info, RecordHandlers { findHandler(info.startHandler), findHandler(info.endHandler) });
+    return m_recordHandlers.back().second;
 }
 
 void QVXMLImporter::callHandler(Handler* handler, const char* name)

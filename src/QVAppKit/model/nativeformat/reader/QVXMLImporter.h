@@ -32,7 +32,6 @@
 
 #include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class QVXMLDocument;
@@ -161,6 +160,10 @@ private:
     QString m_version;
     qv::RefPtr<QVXMLDocument> m_xmlDocument;
     qv::RefPtr<QVXMLReader> m_reader;
-    std::unordered_map<std::string_view, Handler> m_handlers;
-    std::unordered_map<const QVXMLImporterInfo*, RecordHandlers> m_recordHandlers;
+    // In the order registered; a later registration of a name wins. A reader serves one document and
+    // registers a hundred handlers, of which it looks up a few dozen once each: flat lists cost less to
+    // make, search and free than hash tables.
+    std::vector<std::pair<std::string_view, Handler>> m_handlers;
+    // The handlers found for the records met so far.
+    std::vector<std::pair<const QVXMLImporterInfo*, RecordHandlers>> m_recordHandlers;
 };
