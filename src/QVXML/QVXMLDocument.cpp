@@ -222,10 +222,14 @@ bool QVXMLDocument::initWithContentsOfURL(const QUrl& url, const qv::ValueDictio
 
 xmlDocPtr QVXMLDocument::parseXML(const QByteArray& data, bool skipWhitespace)
 {
-    // Documents never declare entities: one that does is refused before libxml2 parses it.
-    const qv::XMLSafety::PrologCheck check = qv::XMLSafety::checkDeclarations(data);
-    if (check.verdict == qv::XMLSafety::PrologVerdict::Refused)
-        throw qv::Exception(QVXMLExceptionName, QStringLiteral("The document was refused: %1.").arg(check.reason));
+    // Documents never declare entities: one that does is refused before libxml2 parses it. A plain
+    // prolog (most sheets and every document this program writes) declares nothing: the check's own
+    // parser is spared.
+    if (!qv::XMLSafety::prologIsPlain(data)) {
+        const qv::XMLSafety::PrologCheck check = qv::XMLSafety::checkDeclarations(data);
+        if (check.verdict == qv::XMLSafety::PrologVerdict::Refused)
+            throw qv::Exception(QVXMLExceptionName, QStringLiteral("The document was refused: %1.").arg(check.reason));
+    }
     xmlSAXHandler handler;
     xmlSAXVersion(&handler, 2);
     handler.startDocument = startDocument;

@@ -7,6 +7,13 @@
 #include "QVWP/storage/QVXMLStorage.h"
 #include "QVXML/QVXMLText.h"
 
+#include "platform/foundation/XMLSafety.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/ParagraphStyle.h"
+#include "platform/text/TextList.h"
+
+#include <algorithm>
+
 using namespace sheettest;
 
 namespace {
@@ -272,6 +279,64 @@ TEST(SheetTextFlow, ElementsOutsideTheTextAndNilInnerXML)
     EXPECT_EQ(text(*sheet), QStringLiteral("one\ntwo\n"));
     EXPECT_EQ(assertionReason([&] { element(*sheet, QStringLiteral("a")).setInnerXML(std::optional<QString>()); }), QStringLiteral("setInnerXML string is nil"));
     EXPECT_EQ(text(*sheet), QStringLiteral("one\ntwo\n"));
+}
+
+namespace {
+
+// The runs of two loads compared across documents: each paragraph style's lists and table blocks (objects
+// of their own load) stand as the order in which the load first met them and their marker format.
+std::vector<std::pair<qv::Range, qv::ValueDictionary>> portableRuns(const ShownFlow& shown)
+{
+    std::vector<const qv::Object*> met;
+    const auto order = [&](const qv::Object* object) {
+        const auto found = std::find(met.begin(), met.end(), object);
+        if (found != met.end())
+            return qint64(found - met.begin());
+        met.push_back(object);
+        return qint64(met.size() - 1);
+    };
+    std::vector<std::pair<qv::Range, qv::ValueDictionary>> runs;
+    for (auto [range, attributes] : shown.runs) {
+        if (auto* style = attributes.value(qv::ParagraphStyleAttributeName).object<qv::ParagraphStyle>()) {
+            QStringList held;
+            for (const qv::Ref<qv::TextList>& list : style->textLists())
+                held << QStringLiteral("list %1 %2").arg(order(list.ptr())).arg(list->markerFormat());
+            for (const qv::Ref<qv::TextBlock>& block : style->textBlocks())
+                held << QStringLiteral("block %1 %2").arg(order(block.ptr())).arg(block->className());
+            qv::Ref<qv::MutableParagraphStyle> bare = style->mutableCopy();
+            bare->setTextLists({});
+            bare->setTextBlocks({});
+            attributes.insert(qv::ParagraphStyleAttributeName, qv::Ref<qv::ParagraphStyle>(bare));
+            attributes.insert(QStringLiteral("lists and blocks"), held.join(QLatin1Char(';')));
+        }
+        runs.emplace_back(range, attributes);
+    }
+    return runs;
+}
+
+} // namespace
+
+// A sheet whose prolog is plain is parsed without the entity-declaration check; the same sheet behind a
+// prolog the check reads (a comment, a document type) loads the same text, runs and ranges.
+TEST(SheetTextFlow, APlainPrologAndACheckedOneLoadTheSameSheet)
+{
+    const QByteArray plain = fixture(QStringLiteral("every-flow-class.xhtml"));
+    ASSERT_TRUE(qv::XMLSafety::prologIsPlain(plain));
+    const qsizetype root = plain.indexOf("<html");
+    ASSERT_GT(root, 0);
+    const QByteArray checked[] = {
+        plain.left(root) + "<!-- checked -->" + plain.mid(root),
+        plain.left(root) + "<!DOCTYPE html>\n" + plain.mid(root),
+    };
+    const ShownFlow expected = shownFlow(*showSheet(plain));
+    ASSERT_FALSE(expected.text.isEmpty());
+    for (const QByteArray& data : checked) {
+        ASSERT_FALSE(qv::XMLSafety::prologIsPlain(data));
+        const ShownFlow loaded = shownFlow(*showSheet(data));
+        EXPECT_EQ(loaded.text, expected.text);
+        EXPECT_TRUE(portableRuns(loaded) == portableRuns(expected));
+        EXPECT_EQ(loaded.ranges, expected.ranges);
+    }
 }
 
 // Showing a sheet flows it once, gathered and handed to the storage in one edit: a second reflow (which
