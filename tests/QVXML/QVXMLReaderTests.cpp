@@ -79,7 +79,8 @@ TEST(QVXMLReader, AttributesReadInOneStepAreTheOnesReadOneByOne)
         for (int more = stepwise.moveToFirstAttribute(); more == 1; more = stepwise.moveToNextAttribute()) {
             expected << QStringLiteral("%1|%2|%3|%4|%5%6").arg(stepwise.localName(), stepwise.prefix(), stepwise.namespaceURI(), stepwise.value()).arg(stepwise.prefix().isNull()).arg(stepwise.namespaceURI().isNull());
         }
-        EXPECT_EQ(stepwise.moveToElement(), 1);
+        // libxml2 answers 1 when it leaves an attribute for its element, 0 when it stood on the element.
+        EXPECT_EQ(stepwise.moveToElement(), expected.isEmpty() ? 0 : 1);
         int result = -2;
         QStringList found;
         for (const QVXMLReader::AttributeStrings& attribute : batched.elementAttributes(&result)) {
