@@ -35,6 +35,7 @@
 
 #include "BenchRegistration.h"
 #include "BenchRatios.h"
+#include "BenchSmoke.h"
 #include "ProjectFileFloor.h"
 #include "ProjectMaking.h"
 #include "XMLReaderFloor.h"
@@ -50,9 +51,11 @@
 
 namespace {
 
-constexpr int Folders = 500;
 constexpr int ItemsPerFolder = 40;
-constexpr int TextEvery = 10; // 2,000 texts
+constexpr int TextEvery = 10; // 2,000 texts in 500 folders
+
+// The smoke run opens and saves a tenth of the project: the same paths, once, in a debug build.
+int folders() { return qvbench::smoke() ? 50 : 500; }
 constexpr int ParagraphsPerText = 3;
 constexpr int WordsPerParagraph = 25;
 
@@ -108,7 +111,7 @@ Project& project()
         const qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
         qv::Ref<RDFResource> root = model.createResource(ProjectItemsURI, RDFSeqClass);
         int number = 0;
-        for (int f = 0; f < Folders; ++f) {
+        for (int f = 0; f < folders(); ++f) {
             qv::Ref<RDFResource> container = model.createResource(QString(), RDFSeqClass);
             container->setTitle(QStringLiteral("Part %1").arg(f + 1));
             root->addItem(container);
