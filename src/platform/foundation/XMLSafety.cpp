@@ -211,34 +211,6 @@ bool startsName(char c)
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_' || byte == ':' || byte >= 0x80;
 }
 
-// Where the XML declaration at the start ends (after its "?>"), or nullopt when it names an encoding
-// other than UTF-8 or does not end. A document without one starts at 0.
-std::optional<qsizetype> afterDeclaration(QByteArrayView data)
-{
-    if (!data.startsWith("<?xml") || data.size() < 6 || !isSpace(data[5]))
-        return 0;
-    const qsizetype end = data.indexOf("?>");
-    if (end < 0)
-        return std::nullopt;
-    const QByteArrayView declaration = data.first(end);
-    if (qsizetype at = declaration.indexOf("encoding"); at >= 0) {
-        at += 8;
-        while (at < end && (isSpace(declaration[at]) || declaration[at] == '='))
-            ++at;
-        if (at >= end || (declaration[at] != '"' && declaration[at] != '\''))
-            return std::nullopt;
-        const char quote = declaration[at++];
-        const qsizetype close = declaration.indexOf(quote, at);
-        if (close < 0 || declaration.sliced(at, close - at).compare("UTF-8", Qt::CaseInsensitive) != 0)
-            return std::nullopt;
-    }
-    return end + 2;
-}
-
-} // namespace
-
-namespace {
-
 // Reads the plain XML declaration's pieces off the front of `rest`.
 struct DeclarationReader {
     QByteArrayView rest;
@@ -284,26 +256,43 @@ struct DeclarationReader {
 
 } // namespace
 
-bool prologIsPlain(QByteArrayView data)
+namespace {
+
+// Where a plain XML declaration at the start ends (after its "?>"; version 1.0, UTF-8 if an encoding is
+// named, standalone or not), 0 for a document without one, nullopt for any other declaration.
+std::optional<qsizetype> afterPlainDeclaration(QByteArrayView data)
 {
     DeclarationReader reader { data };
-    if (reader.take("<?xml")) {
-        if (!reader.takeAttribute("version", { "1.0" }, Qt::CaseSensitive))
-            return false;
-        reader.takeAttribute("encoding", { "UTF-8" }, Qt::CaseInsensitive);
-        reader.takeAttribute("standalone", { "yes", "no" }, Qt::CaseSensitive);
-        reader.skipSpace();
-        if (!reader.take("?>"))
-            return false;
-        reader.skipSpace();
-    }
+    if (!reader.take("<?xml"))
+        return 0;
+    if (!reader.takeAttribute("version", { "1.0" }, Qt::CaseSensitive))
+        return std::nullopt;
+    reader.takeAttribute("encoding", { "UTF-8" }, Qt::CaseInsensitive);
+    reader.takeAttribute("standalone", { "yes", "no" }, Qt::CaseSensitive);
+    reader.skipSpace();
+    if (!reader.take("?>"))
+        return std::nullopt;
+    return data.size() - reader.rest.size();
+}
+
+} // namespace
+
+bool prologIsPlain(QByteArrayView data)
+{
+    const std::optional<qsizetype> start = afterPlainDeclaration(data);
+    if (!start)
+        return false;
+    DeclarationReader reader { data.sliced(*start) };
+    if (*start > 0)
+        reader.skipSpace(); // white space may follow a declaration, never stand first
     return reader.rest.size() >= 2 && reader.rest[0] == '<' && startsName(reader.rest[1]);
 }
 
 std::optional<int> scannedNestingDepth(const QByteArray& bytes)
 {
     const QByteArrayView data(bytes);
-    const std::optional<qsizetype> start = afterDeclaration(data);
+    // Any other declaration (another encoding or version) is left to libxml2's count.
+    const std::optional<qsizetype> start = afterPlainDeclaration(data);
     // Anything but '<' first may be another encoding's bytes (UTF-16, EBCDIC): libxml2 would read them so.
     if (!start || (data.size() > *start && *start == 0 && data[0] != '<'))
         return std::nullopt;

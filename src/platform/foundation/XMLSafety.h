@@ -68,9 +68,10 @@ constexpr int MaximumElementDepth = 256;
 bool nestsTooDeeply(const QByteArray& data);
 // libxml2 run over the whole document with no handler but the two that count.
 bool parseNestsTooDeeply(const QByteArray& data);
-// The deepest nesting of elements a scan of the bytes finds in a UTF-8 document that holds nothing but an
-// XML declaration, elements with their attributes, and text; nullopt for anything else (a byte order mark,
-// another encoding, a document type, a comment, a CDATA section, a processing instruction, a stray '<').
+// The deepest nesting of elements a scan of the bytes finds in a UTF-8 document that holds nothing but a
+// plain XML declaration (as `prologIsPlain` takes it), elements with their attributes, and text; nullopt
+// for anything else (a byte order mark, another encoding or version, a document type, a comment, a CDATA
+// section, a processing instruction, a stray '<').
 // It is never less than the depth libxml2 reaches before it stops, and on a well-formed document the same.
 std::optional<int> scannedNestingDepth(const QByteArray& data);
 

@@ -137,8 +137,9 @@ TEST(WordBoundaries, CountsAgreeWithTheListedWords)
         SCOPED_TRACE(c.text.toStdString());
         WordBoundaries words(c.text, c.locale);
         const qint64 length = c.text.size();
-        if (c.wholeCount >= 0)
+        if (c.wholeCount >= 0) {
             EXPECT_EQ(words.countWordsInRange({ 0, length }), c.wholeCount);
+        }
         for (qint64 start = 0; start <= length + 1; ++start) {
             for (qint64 size : { qint64(0), qint64(1), qint64(3), length }) {
                 const Range range { start, size };

@@ -54,8 +54,9 @@ TEST(XMLSafety, EveryEntityDeclarationIsRefusedWhereverTheParserMeetsIt)
     for (const auto& c : cases) {
         const XMLSafety::PrologCheck check = XMLSafety::checkDeclarations(c.data);
         EXPECT_EQ(int(check.verdict), int(c.verdict)) << c.name << ": " << check.reason.toStdString();
-        if (c.verdict != PrologVerdict::Accepted)
+        if (c.verdict != PrologVerdict::Accepted) {
             EXPECT_FALSE(check.reason.isEmpty()) << c.name;
+        }
     }
 }
 
@@ -191,6 +192,8 @@ TEST(XMLSafety, TheScanFindsTheNestingOfPlainDocumentsAndLeavesTheRestToTheParse
         { "characters outside ASCII", "<\xc3\xa9l\xc3\xa9ment a=\"\xe2\x80\x9c\"><b/></\xc3\xa9l\xc3\xa9ment>", 2 },
         { "text with '>' and references", "<a>1 &gt; 0 > -1 &amp; <b>x</b></a>", 2 },
         { "another encoding", "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?><a/>", std::nullopt },
+        { "another version", "<?xml version=\"1.1\"?><a/>", std::nullopt },
+        { "a standalone declaration", "<?xml version=\"1.0\" standalone=\"yes\"?><a><b/></a>", 2 },
         { "UTF-16", utf16("<a><b/></a>"), std::nullopt },
         { "a byte order mark", "\xef\xbb\xbf<a/>", std::nullopt },
         { "a comment", "<a><!-- </a> --></a>", std::nullopt },
