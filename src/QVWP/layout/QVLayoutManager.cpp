@@ -52,12 +52,13 @@ const QVLayoutManager::Marks& QVLayoutManager::marks() const
         QList<QGlyphRun> runs = line.glyphRuns();
         return PreparedLine { mark, runs.isEmpty() ? QGlyphRun() : runs.first(), line.ascent(), line.naturalTextWidth() };
     };
-    Marks& made = m_marks.emplace();
+    // Made here and moved in: clang does not see the nested type as default-constructible for emplace().
+    Marks made;
     made.lines = { prepare(TabMark), prepare(SpaceMark), prepare(NewLineMark), prepare(SoftReturnMark), prepare(PageBreakMark),
         prepare(NonBreakingSpaceMark) };
     made.spaceBounds = QRectF(0, 0, made.lines[1].width, 100);
     made.nonBreakingSpaceBounds = QRectF(0, 0, made.lines[5].width, 100);
-    return made;
+    return m_marks.emplace(std::move(made));
 }
 
 QVLayoutManager::~QVLayoutManager() = default;
