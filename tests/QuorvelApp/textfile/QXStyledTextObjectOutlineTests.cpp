@@ -3,6 +3,8 @@
 
 #include "TextObjectFixture.h"
 
+#include "QVWP/storage/QVWPWordAdditions.h"
+
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
 
@@ -118,6 +120,84 @@ TEST_F(QXStyledTextObjectOutlineTest, EveryOtherEditTakesTheFullPath)
         forgetMirroredItems();
         c.change(*this);
         EXPECT_TRUE(rebuilt());
+    }
+}
+
+// Every item under the outline container, depth first: its place, identifier, title, words and order.
+static QStringList mirrorOf(const RDFResource& container, int depth = 0)
+{
+    QStringList lines;
+    for (const auto& item : container.items()) {
+        lines << QStringLiteral("%1 %2 \"%3\" words %4 order %5")
+                     .arg(QString(depth, u' '), item->URL().fragment(), item->title(),
+                         item->valueForKey(QStringLiteral("wordCount")).toString(), item->valueForKey(QStringLiteral("order")).toString());
+        lines += mirrorOf(*item, depth + 1);
+    }
+    return lines;
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, AReturnOrADeletionAmongBodyParagraphsOfOneEntryMirrorsAsARebuildWould)
+{
+    // Two chapters, an empty heading before the second; the first's body is split into two sections by a
+    // separator paragraph.
+    auto openNovel = [this] {
+        storage = QVStyledTextStorage::create();
+        model = qv::make<RDFModel>();
+        object = qv::make<QXStyledTextObject>();
+        open({ { QStringLiteral("Heading 1"), QStringLiteral("Arrival\n") }, { QStringLiteral("Body Text"), QStringLiteral("It rained all day.\n") },
+            { QStringLiteral("Body Text"), QStringLiteral("Then it stopped.\n") }, { QStringLiteral("Body Text"), QStringLiteral("The sun came out\n") },
+            { QStringLiteral("Body Text"), QStringLiteral("Done #\n") },
+            { QStringLiteral("Body Text"), QStringLiteral("#\n") }, { QStringLiteral("Body Text"), QStringLiteral("After the storm.\n") },
+            { QStringLiteral("Body Text"), QStringLiteral("Quiet again.\n") }, { QStringLiteral("Heading 2"), QStringLiteral("\n") },
+            { QStringLiteral("Heading 1"), QStringLiteral("Second\n") },
+            { QStringLiteral("Body Text"), QStringLiteral("Last words.\n") } });
+    };
+    auto at = [this](const char* text) { return qint64(storage->string().indexOf(QLatin1String(text))); };
+    struct Case {
+        const char* name;
+        bool fast;
+        std::function<void(QXStyledTextObjectOutlineTest&)> change;
+    };
+    const Case cases[] = {
+        { "Return inside a word", true, [&](auto& t) { t.type(at("opped"), QStringLiteral("\n")); } },
+        { "Return between words", true, [&](auto& t) { t.type(at("it stopped"), QStringLiteral("\n")); } },
+        { "Return at a paragraph's end", true, [&](auto& t) { t.type(at("The sun") - 1, QStringLiteral("\n")); } },
+        { "Return in the second section", true, [&](auto& t) { t.type(at("storm"), QStringLiteral("\n")); } },
+        { "Backspace joining two paragraphs", true, [&](auto& t) { t.erase(qv::Range(at("Done") - 1, 1)); } },
+        { "Backspace joining two words", true, [&](auto& t) { t.erase(qv::Range(at(" stopped"), 1)); } },
+        { "Backspace inside a word", true, [&](auto& t) { t.erase(qv::Range(at("opped"), 1)); } },
+        { "Backspace of a paragraph's first letter", false, [&](auto& t) { t.erase(qv::Range(at("Then"), 1)); } },
+        { "Return inside a heading", false, [&](auto& t) { t.type(3, QStringLiteral("\n")); } },
+        { "Backspace joining a heading and its body", false, [&](auto& t) { t.erase(qv::Range(at("It") - 1, 1)); } },
+        { "Backspace joining a separator to its paragraph", true, [&](auto& t) { t.erase(qv::Range(at("#\nAfter") - 1, 1)); } },
+        { "Return making a separator", false, [&](auto& t) { t.type(at("#\n#"), QStringLiteral("\n")); } },
+        { "Return in the paragraph before a heading", true, [&](auto& t) { t.type(at("again"), QStringLiteral("\n")); } },
+        { "Return at the start of a heading's first paragraph", false, [&](auto& t) { t.type(at("It rained"), QStringLiteral("\n")); } },
+        { "Backspace joining an empty heading to the heading after it", false, [&](auto& t) { t.erase(qv::Range(at("Second") - 1, 1)); } },
+        { "Delete joining a paragraph to the empty heading after it", false, [&](auto& t) { t.erase(qv::Range(at("again.") + 6, 1)); } },
+        { "Backspace joining two sections", false, [&](auto& t) { t.erase(qv::Range(at("After") - 1, 1)); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The way taken: a rebuild puts back the items taken from the container.
+        openNovel();
+        forgetMirroredItems();
+        c.change(*this);
+        EXPECT_EQ(rebuilt(), !c.fast);
+        // What it leaves: the same entries, titles, words and orders as a rebuild after it.
+        openNovel();
+        c.change(*this);
+        const QStringList kept = mirrorOf(*object->outlineResource());
+        // Each body entry counts the words its text holds now (a rebuild keeps the counts it finds).
+        for (const auto& entry : object->outlineItems()) {
+            if (entry->level() == 0) {
+                EXPECT_EQ(resourceOf(*entry)->valueForKey(QStringLiteral("wordCount")).toInteger(), QVWPAdditions::wordsInRange(*storage, entry->range()))
+                    << entry->title().toStdString();
+            }
+        }
+        EXPECT_EQ(file->valueForKey(QStringLiteral("wordCount")).toInteger(), QVWPAdditions::wordsInRange(*storage, qv::Range(0, storage->length())));
+        object->syncOutline();
+        EXPECT_EQ(kept, mirrorOf(*object->outlineResource()));
     }
 }
 

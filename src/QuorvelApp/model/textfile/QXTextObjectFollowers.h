@@ -66,6 +66,9 @@ private:
 
     // Exactly one character inserted inside one entry, not a paragraph or section mark.
     bool isSimpleEdit(const QXProcessedEdit& edit, qv::RefPtr<QVOutline>* entry) const;
+    // A Return, or one character deleted, among body paragraphs that all lie in one body entry and hold
+    // no heading or section mark: the outline keeps its entries, only that entry's words change.
+    qv::RefPtr<QVOutline> bodyEntryAroundParagraphEdit(const QXProcessedEdit& edit) const;
     void fastUpdateEntry(QVOutline& entry, qv::Range editRange, qint64 newWordCount);
 };
 
