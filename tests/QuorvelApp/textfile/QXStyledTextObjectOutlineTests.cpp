@@ -175,6 +175,15 @@ TEST_F(QXStyledTextObjectOutlineTest, AReturnOrADeletionAmongBodyParagraphsOfOne
         { "Return at the start of a heading's first paragraph", false, [&](auto& t) { t.type(at("It rained"), QStringLiteral("\n")); } },
         { "Backspace joining an empty heading to the heading after it", false, [&](auto& t) { t.erase(qv::Range(at("Second") - 1, 1)); } },
         { "Delete joining a paragraph to the empty heading after it", false, [&](auto& t) { t.erase(qv::Range(at("again.") + 6, 1)); } },
+        // Until a rebuild has given every entry its resource (a text just set, resources handed over anew).
+        { "Return in a text just set", false, [&](auto& t) {
+             t.object->setTextStorage(t.storage);
+             t.type(at("opped"), QStringLiteral("\n"));
+         } },
+        { "Return after the resources were handed over", false, [&](auto& t) {
+             t.object->setResourceMap({});
+             t.type(at("opped"), QStringLiteral("\n"));
+         } },
         { "Backspace joining two sections", false, [&](auto& t) { t.erase(qv::Range(at("After") - 1, 1)); } },
     };
     for (const auto& c : cases) {

@@ -41,7 +41,7 @@ void QXOutlineMirror::didProcessEditing(const QXProcessedEdit& edit)
     }
     // Asked before the entries are fixed as well as after: a character deleted cannot be asked about
     // afterwards, and the entries on both sides of it were one before it went.
-    const qv::RefPtr<QVOutline> bodyEntry = m_needsSync ? nullptr : bodyEntryAroundParagraphEdit(edit);
+    const qv::RefPtr<QVOutline> bodyEntry = m_needsSync || !m_mirrorsWholeText ? nullptr : bodyEntryAroundParagraphEdit(edit);
     if (const qv::RefPtr<QVOutlineController>& controller = m_object.outlineController())
         controller->fixEntriesInRange(edit.editedRange, edit.storage);
     if (m_object.isUndoManagerActive())
@@ -103,7 +103,7 @@ qv::RefPtr<QVOutline> QXOutlineMirror::bodyEntryAroundParagraphEdit(const QXProc
     const qv::Range around = text.paragraphRangeForRange(qv::Range(from, std::min(range.end() + 1, length) - from));
     qv::Range run;
     auto* entry = text.attribute(QVOutlineElementAttributeName, around.location, &run, around).object<QVOutline>();
-    if (!entry || run != around || entry->level() != 0)
+    if (!entry || run != around || entry->level() != 0 || !m_object.resourceForIdentifier(entry->identifier()))
         return nullptr;
     // Headings and section marks make, end or name entries: their paragraphs go the full way.
     for (qint64 start = around.location; start < around.end();) {
