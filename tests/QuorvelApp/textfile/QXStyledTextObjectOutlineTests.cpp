@@ -8,6 +8,8 @@
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
 
+#include <random>
+
 class QXStyledTextObjectOutlineTest : public TextObjectFixture {
 public:
     // "Arrival" (heading 1) over two words of body text.
@@ -15,9 +17,52 @@ public:
     {
         open({ { QStringLiteral("Heading 1"), QStringLiteral("Arrival\n") }, { QStringLiteral("Body Text"), QStringLiteral("It rained.\n") } });
     }
+    // Two chapters, an empty heading before the second; the first's body is split into two sections by a
+    // separator paragraph. Opened afresh each time.
+    void openTwoChapters()
+    {
+        storage = QVStyledTextStorage::create();
+        model = qv::make<RDFModel>();
+        object = qv::make<QXStyledTextObject>();
+        open({ { QStringLiteral("Heading 1"), QStringLiteral("Arrival\n") }, { QStringLiteral("Body Text"), QStringLiteral("It rained all day.\n") },
+            { QStringLiteral("Body Text"), QStringLiteral("Then it stopped.\n") }, { QStringLiteral("Body Text"), QStringLiteral("The sun came out\n") },
+            { QStringLiteral("Body Text"), QStringLiteral("Done #\n") },
+            { QStringLiteral("Body Text"), QStringLiteral("#\n") }, { QStringLiteral("Body Text"), QStringLiteral("After the storm.\n") },
+            { QStringLiteral("Body Text"), QStringLiteral("Quiet again.\n") }, { QStringLiteral("Heading 2"), QStringLiteral("\n") },
+            { QStringLiteral("Heading 1"), QStringLiteral("Second\n") }, { QStringLiteral("Body Text"), QStringLiteral("Last words.\n") } });
+    }
     // A rebuild puts the outline container's items back; the fast path leaves them as they are.
     void forgetMirroredItems() { object->outlineResource()->setItems({}); }
     bool rebuilt() { return !object->outlineResource()->items().isEmpty(); }
+
+    // Every item under a container, depth first: its place, identifier, title, words and order.
+    static QStringList mirrorOf(const RDFResource& container, int depth = 0)
+    {
+        QStringList lines;
+        for (const auto& item : container.items()) {
+            lines << QStringLiteral("%1 %2 \"%3\" words %4 order %5")
+                         .arg(QString(depth, u' '), item->URL().fragment(), item->title(),
+                             item->valueForKey(QStringLiteral("wordCount")).toString(), item->valueForKey(QStringLiteral("order")).toString());
+            lines += mirrorOf(*item, depth + 1);
+        }
+        return lines;
+    }
+    // What the mirror holds after an edit: each body entry counting the words its text holds now (a
+    // rebuild keeps the counts it finds), the file the text's, and the entries, titles, words and orders
+    // a rebuild right after makes.
+    void expectTheMirrorARebuildMakes()
+    {
+        const QStringList kept = mirrorOf(*object->outlineResource());
+        for (const auto& entry : object->outlineItems()) {
+            if (entry->level() == 0) {
+                EXPECT_EQ(resourceOf(*entry)->valueForKey(QStringLiteral("wordCount")).toInteger(), QVWPAdditions::wordsInRange(*storage, entry->range()))
+                    << entry->title().toStdString();
+            }
+        }
+        EXPECT_EQ(file->valueForKey(QStringLiteral("wordCount")).toInteger(), QVWPAdditions::wordsInRange(*storage, qv::Range(0, storage->length())));
+        object->syncOutline();
+        EXPECT_EQ(kept, mirrorOf(*object->outlineResource()));
+    }
 };
 
 TEST_F(QXStyledTextObjectOutlineTest, OpeningMirrorsHeadingsAsContainersAndBodyTextAsLeaves)
@@ -123,35 +168,8 @@ TEST_F(QXStyledTextObjectOutlineTest, EveryOtherEditTakesTheFullPath)
     }
 }
 
-// Every item under the outline container, depth first: its place, identifier, title, words and order.
-static QStringList mirrorOf(const RDFResource& container, int depth = 0)
-{
-    QStringList lines;
-    for (const auto& item : container.items()) {
-        lines << QStringLiteral("%1 %2 \"%3\" words %4 order %5")
-                     .arg(QString(depth, u' '), item->URL().fragment(), item->title(),
-                         item->valueForKey(QStringLiteral("wordCount")).toString(), item->valueForKey(QStringLiteral("order")).toString());
-        lines += mirrorOf(*item, depth + 1);
-    }
-    return lines;
-}
-
 TEST_F(QXStyledTextObjectOutlineTest, AReturnOrADeletionAmongBodyParagraphsOfOneEntryMirrorsAsARebuildWould)
 {
-    // Two chapters, an empty heading before the second; the first's body is split into two sections by a
-    // separator paragraph.
-    auto openNovel = [this] {
-        storage = QVStyledTextStorage::create();
-        model = qv::make<RDFModel>();
-        object = qv::make<QXStyledTextObject>();
-        open({ { QStringLiteral("Heading 1"), QStringLiteral("Arrival\n") }, { QStringLiteral("Body Text"), QStringLiteral("It rained all day.\n") },
-            { QStringLiteral("Body Text"), QStringLiteral("Then it stopped.\n") }, { QStringLiteral("Body Text"), QStringLiteral("The sun came out\n") },
-            { QStringLiteral("Body Text"), QStringLiteral("Done #\n") },
-            { QStringLiteral("Body Text"), QStringLiteral("#\n") }, { QStringLiteral("Body Text"), QStringLiteral("After the storm.\n") },
-            { QStringLiteral("Body Text"), QStringLiteral("Quiet again.\n") }, { QStringLiteral("Heading 2"), QStringLiteral("\n") },
-            { QStringLiteral("Heading 1"), QStringLiteral("Second\n") },
-            { QStringLiteral("Body Text"), QStringLiteral("Last words.\n") } });
-    };
     auto at = [this](const char* text) { return qint64(storage->string().indexOf(QLatin1String(text))); };
     struct Case {
         const char* name;
@@ -189,24 +207,31 @@ TEST_F(QXStyledTextObjectOutlineTest, AReturnOrADeletionAmongBodyParagraphsOfOne
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The way taken: a rebuild puts back the items taken from the container.
-        openNovel();
+        openTwoChapters();
         forgetMirroredItems();
         c.change(*this);
         EXPECT_EQ(rebuilt(), !c.fast);
         // What it leaves: the same entries, titles, words and orders as a rebuild after it.
-        openNovel();
+        openTwoChapters();
         c.change(*this);
-        const QStringList kept = mirrorOf(*object->outlineResource());
-        // Each body entry counts the words its text holds now (a rebuild keeps the counts it finds).
-        for (const auto& entry : object->outlineItems()) {
-            if (entry->level() == 0) {
-                EXPECT_EQ(resourceOf(*entry)->valueForKey(QStringLiteral("wordCount")).toInteger(), QVWPAdditions::wordsInRange(*storage, entry->range()))
-                    << entry->title().toStdString();
-            }
-        }
-        EXPECT_EQ(file->valueForKey(QStringLiteral("wordCount")).toInteger(), QVWPAdditions::wordsInRange(*storage, qv::Range(0, storage->length())));
-        object->syncOutline();
-        EXPECT_EQ(kept, mirrorOf(*object->outlineResource()));
+        expectTheMirrorARebuildMakes();
+    }
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, RandomReturnsAndBackspacesLeaveTheMirrorARebuildMakes)
+{
+    openTwoChapters();
+    std::mt19937 random(20261217);
+    for (int step = 0; step < 200 && !HasFailure(); ++step) {
+        const qint64 length = storage->length();
+        const qint64 at = qint64(random() % quint64(length));
+        const bool typeReturn = random() % 2 == 0;
+        SCOPED_TRACE((typeReturn ? "Return at " : "Backspace at ") + std::to_string(at) + " of " + storage->string().toStdString());
+        if (typeReturn)
+            type(at, QStringLiteral("\n"));
+        else if (at > 0)
+            erase(qv::Range(at - 1, 1));
+        expectTheMirrorARebuildMakes();
     }
 }
 
