@@ -3,8 +3,12 @@
 
 #include "TextObjectFixture.h"
 
+#include "QVWP/storage/QVWPWordAdditions.h"
+
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
+
+#include <random>
 
 class QXStyledTextObjectOutlineTest : public TextObjectFixture {
 public:
@@ -13,9 +17,52 @@ public:
     {
         open({ { QStringLiteral("Heading 1"), QStringLiteral("Arrival\n") }, { QStringLiteral("Body Text"), QStringLiteral("It rained.\n") } });
     }
+    // Two chapters, an empty heading before the second; the first's body is split into two sections by a
+    // separator paragraph. Opened afresh each time.
+    void openTwoChapters()
+    {
+        storage = QVStyledTextStorage::create();
+        model = qv::make<RDFModel>();
+        object = qv::make<QXStyledTextObject>();
+        open({ { QStringLiteral("Heading 1"), QStringLiteral("Arrival\n") }, { QStringLiteral("Body Text"), QStringLiteral("It rained all day.\n") },
+            { QStringLiteral("Body Text"), QStringLiteral("Then it stopped.\n") }, { QStringLiteral("Body Text"), QStringLiteral("The sun came out\n") },
+            { QStringLiteral("Body Text"), QStringLiteral("Done #\n") },
+            { QStringLiteral("Body Text"), QStringLiteral("#\n") }, { QStringLiteral("Body Text"), QStringLiteral("After the storm.\n") },
+            { QStringLiteral("Body Text"), QStringLiteral("Quiet again.\n") }, { QStringLiteral("Heading 2"), QStringLiteral("\n") },
+            { QStringLiteral("Heading 1"), QStringLiteral("Second\n") }, { QStringLiteral("Body Text"), QStringLiteral("Last words.\n") } });
+    }
     // A rebuild puts the outline container's items back; the fast path leaves them as they are.
     void forgetMirroredItems() { object->outlineResource()->setItems({}); }
     bool rebuilt() { return !object->outlineResource()->items().isEmpty(); }
+
+    // Every item under a container, depth first: its place, identifier, title, words and order.
+    static QStringList mirrorOf(const RDFResource& container, int depth = 0)
+    {
+        QStringList lines;
+        for (const auto& item : container.items()) {
+            lines << QStringLiteral("%1 %2 \"%3\" words %4 order %5")
+                         .arg(QString(depth, u' '), item->URL().fragment(), item->title(),
+                             item->valueForKey(QStringLiteral("wordCount")).toString(), item->valueForKey(QStringLiteral("order")).toString());
+            lines += mirrorOf(*item, depth + 1);
+        }
+        return lines;
+    }
+    // What the mirror holds after an edit: each body entry counting the words its text holds now (a
+    // rebuild keeps the counts it finds), the file the text's, and the entries, titles, words and orders
+    // a rebuild right after makes.
+    void expectTheMirrorARebuildMakes()
+    {
+        const QStringList kept = mirrorOf(*object->outlineResource());
+        for (const auto& entry : object->outlineItems()) {
+            if (entry->level() == 0) {
+                EXPECT_EQ(resourceOf(*entry)->valueForKey(QStringLiteral("wordCount")).toInteger(), QVWPAdditions::wordsInRange(*storage, entry->range()))
+                    << entry->title().toStdString();
+            }
+        }
+        EXPECT_EQ(file->valueForKey(QStringLiteral("wordCount")).toInteger(), QVWPAdditions::wordsInRange(*storage, qv::Range(0, storage->length())));
+        object->syncOutline();
+        EXPECT_EQ(kept, mirrorOf(*object->outlineResource()));
+    }
 };
 
 TEST_F(QXStyledTextObjectOutlineTest, OpeningMirrorsHeadingsAsContainersAndBodyTextAsLeaves)
@@ -118,6 +165,73 @@ TEST_F(QXStyledTextObjectOutlineTest, EveryOtherEditTakesTheFullPath)
         forgetMirroredItems();
         c.change(*this);
         EXPECT_TRUE(rebuilt());
+    }
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, AReturnOrADeletionAmongBodyParagraphsOfOneEntryMirrorsAsARebuildWould)
+{
+    auto at = [this](const char* text) { return qint64(storage->string().indexOf(QLatin1String(text))); };
+    struct Case {
+        const char* name;
+        bool fast;
+        std::function<void(QXStyledTextObjectOutlineTest&)> change;
+    };
+    const Case cases[] = {
+        { "Return inside a word", true, [&](auto& t) { t.type(at("opped"), QStringLiteral("\n")); } },
+        { "Return between words", true, [&](auto& t) { t.type(at("it stopped"), QStringLiteral("\n")); } },
+        { "Return at a paragraph's end", true, [&](auto& t) { t.type(at("The sun") - 1, QStringLiteral("\n")); } },
+        { "Return in the second section", true, [&](auto& t) { t.type(at("storm"), QStringLiteral("\n")); } },
+        { "Backspace joining two paragraphs", true, [&](auto& t) { t.erase(qv::Range(at("Done") - 1, 1)); } },
+        { "Backspace joining two words", true, [&](auto& t) { t.erase(qv::Range(at(" stopped"), 1)); } },
+        { "Backspace inside a word", true, [&](auto& t) { t.erase(qv::Range(at("opped"), 1)); } },
+        { "Backspace of a paragraph's first letter", false, [&](auto& t) { t.erase(qv::Range(at("Then"), 1)); } },
+        { "Return inside a heading", false, [&](auto& t) { t.type(3, QStringLiteral("\n")); } },
+        { "Backspace joining a heading and its body", false, [&](auto& t) { t.erase(qv::Range(at("It") - 1, 1)); } },
+        { "Backspace joining a separator to its paragraph", true, [&](auto& t) { t.erase(qv::Range(at("#\nAfter") - 1, 1)); } },
+        { "Return making a separator", false, [&](auto& t) { t.type(at("#\n#"), QStringLiteral("\n")); } },
+        { "Return in the paragraph before a heading", true, [&](auto& t) { t.type(at("again"), QStringLiteral("\n")); } },
+        { "Return at the start of a heading's first paragraph", false, [&](auto& t) { t.type(at("It rained"), QStringLiteral("\n")); } },
+        { "Backspace joining an empty heading to the heading after it", false, [&](auto& t) { t.erase(qv::Range(at("Second") - 1, 1)); } },
+        { "Delete joining a paragraph to the empty heading after it", false, [&](auto& t) { t.erase(qv::Range(at("again.") + 6, 1)); } },
+        // Until a rebuild has given every entry its resource (a text just set, resources handed over anew).
+        { "Return in a text just set", false, [&](auto& t) {
+             t.object->setTextStorage(t.storage);
+             t.type(at("opped"), QStringLiteral("\n"));
+         } },
+        { "Return after the resources were handed over", false, [&](auto& t) {
+             t.object->setResourceMap({});
+             t.type(at("opped"), QStringLiteral("\n"));
+         } },
+        { "Backspace joining two sections", false, [&](auto& t) { t.erase(qv::Range(at("After") - 1, 1)); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The way taken: a rebuild puts back the items taken from the container.
+        openTwoChapters();
+        forgetMirroredItems();
+        c.change(*this);
+        EXPECT_EQ(rebuilt(), !c.fast);
+        // What it leaves: the same entries, titles, words and orders as a rebuild after it.
+        openTwoChapters();
+        c.change(*this);
+        expectTheMirrorARebuildMakes();
+    }
+}
+
+TEST_F(QXStyledTextObjectOutlineTest, RandomReturnsAndBackspacesLeaveTheMirrorARebuildMakes)
+{
+    openTwoChapters();
+    std::mt19937 random(20261217);
+    for (int step = 0; step < 200 && !HasFailure(); ++step) {
+        const qint64 length = storage->length();
+        const qint64 at = qint64(random() % quint64(length));
+        const bool typeReturn = random() % 2 == 0;
+        SCOPED_TRACE((typeReturn ? "Return at " : "Backspace at ") + std::to_string(at) + " of " + storage->string().toStdString());
+        if (typeReturn)
+            type(at, QStringLiteral("\n"));
+        else if (at > 0)
+            erase(qv::Range(at - 1, 1));
+        expectTheMirrorARebuildMakes();
     }
 }
 

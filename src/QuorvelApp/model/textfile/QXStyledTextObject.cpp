@@ -77,6 +77,7 @@ void QXStyledTextObject::setTextStorage(const qv::RefPtr<qv::TextStorage>& stora
     if (m_textStorage && m_textStorage->delegate() == this)
         m_textStorage->setDelegate(nullptr);
     m_textStorage = qv::RefPtr<QVStyledTextStorage>(styled);
+    m_outlineMirror->setMirrorsWholeText(false);
     if (m_textStorage) {
         m_textStorage->setDelegate(this);
         m_wordCounts->setWordCount(m_textStorage->wordCount());

@@ -61,6 +61,7 @@ void QXStyledTextObject::stopObservingTitles()
 
 void QXStyledTextObject::setResourceMap(const QHash<QString, qv::Ref<RDFResource>>& map)
 {
+    m_outlineMirror->setMirrorsWholeText(false);
     stopObservingTitles();
     m_resourceMap = map;
     for (const auto& resource : std::as_const(m_resourceMap))
@@ -271,6 +272,7 @@ void QXStyledTextObject::syncOutline()
     }
     if (changed)
         note->updateCountOfDescendents();
+    m_outlineMirror->setMirrorsWholeText(true);
 }
 
 void QXStyledTextObject::recursiveGatherItemsInContainer(const RDFResource& container, RDFResourceList& array)
@@ -357,6 +359,7 @@ qv::Ref<RDFResource> QXStyledTextObject::containerizeResource(RDFResource& resou
 
 void QXStyledTextObject::willDeleteResource(RDFResource& resource)
 {
+    m_outlineMirror->setMirrorsWholeText(false);
     for (auto it = m_resourceMap.begin(); it != m_resourceMap.end();) {
         if (it.value().ptr() == &resource)
             it = m_resourceMap.erase(it);

@@ -39,10 +39,15 @@ void QXOutlineMirror::didProcessEditing(const QXProcessedEdit& edit)
         fastUpdateEntry(*entry, edit.editedRange, edit.storage.wordCount());
         return;
     }
+    // Asked before the entries are fixed as well as after: a character deleted cannot be asked about
+    // afterwards, and the entries on both sides of it were one before it went.
+    const qv::RefPtr<QVOutline> bodyEntry = m_needsSync || !m_mirrorsWholeText ? nullptr : bodyEntryAroundParagraphEdit(edit);
     if (const qv::RefPtr<QVOutlineController>& controller = m_object.outlineController())
         controller->fixEntriesInRange(edit.editedRange, edit.storage);
     if (m_object.isUndoManagerActive())
         m_needsSync = true;
+    else if (bodyEntry && bodyEntryAroundParagraphEdit(edit).get() == bodyEntry.get())
+        fastUpdateEntry(*bodyEntry, edit.editedRange, edit.storage.wordCount());
     else
         m_object.syncOutline();
 }
@@ -78,6 +83,39 @@ bool QXOutlineMirror::isSimpleEdit(const QXProcessedEdit& edit, qv::RefPtr<QVOut
         return false;
     *entry = qv::RefPtr<QVOutline>(found);
     return true;
+}
+
+qv::RefPtr<QVOutline> QXOutlineMirror::bodyEntryAroundParagraphEdit(const QXProcessedEdit& edit) const
+{
+    const qv::Range range = edit.editedRange;
+    const QVStyledTextStorage& text = edit.storage;
+    const qint64 length = text.length();
+    const bool returnTyped = range.length == 1 && edit.changeInLength == 1 && range.end() <= length && text.string().at(range.location) == u'\n';
+    const bool oneDeleted = range.length == 0 && edit.changeInLength == -1;
+    if ((!returnTyped && !oneDeleted) || length == 0 || range.location >= length)
+        return nullptr;
+    // A deletion at a paragraph's start may have taken a paragraph of its own entry with it.
+    const qv::Range edited = text.paragraphRangeForRange(qv::Range(range.location, 0));
+    if (oneDeleted && edited.location == range.location)
+        return nullptr;
+    // The paragraphs the entries are fixed over: those holding the edit and a character either side.
+    const qint64 from = std::max<qint64>(range.location - 1, 0);
+    const qv::Range around = text.paragraphRangeForRange(qv::Range(from, std::min(range.end() + 1, length) - from));
+    qv::Range run;
+    auto* entry = text.attribute(QVOutlineElementAttributeName, around.location, &run, around).object<QVOutline>();
+    if (!entry || run != around || entry->level() != 0 || !m_object.resourceForIdentifier(entry->identifier()))
+        return nullptr;
+    // Headings and section marks make, end or name entries: their paragraphs go the full way.
+    for (qint64 start = around.location; start < around.end();) {
+        const qv::Range paragraph = text.paragraphRangeForRange(qv::Range(start, 0));
+        const auto* paragraphStyle = text.attribute(qv::ParagraphStyleAttributeName, start).object<qv::ParagraphStyle>();
+        const auto* style = text.attribute(QVParagraphStyleAttributeName, start).object<QVStyle>();
+        if ((paragraphStyle && paragraphStyle->headerLevel() != 0) || m_object.styleStartsSection(style)
+            || m_object.paragraphEndsSection(paragraph, style))
+            return nullptr;
+        start = paragraph.end();
+    }
+    return qv::RefPtr<QVOutline>(entry);
 }
 
 void QXOutlineMirror::fastUpdateEntry(QVOutline& entry, qv::Range editRange, qint64 newWordCount)

@@ -53,6 +53,9 @@ public:
     void setNeedsSync(bool needsSync) { m_needsSync = needsSync; }
     // True during the rebuild that follows an undo or redo: it deletes nothing, so the redo stack stays.
     bool rebuildingAfterUndo() const { return m_rebuildingAfterUndo; }
+    // Set by a rebuild, which gives every entry its resource; cleared when the storage or the map of
+    // resources changes otherwise. Only then may a Return or a deletion leave the rebuild out.
+    void setMirrorsWholeText(bool mirrors) { m_mirrorsWholeText = mirrors; }
 
     void didProcessEditing(const QXProcessedEdit& edit) override;
     void didUndoRedo();
@@ -63,9 +66,13 @@ private:
     QXReentryGuard m_titles;
     bool m_needsSync { false };
     bool m_rebuildingAfterUndo { false };
+    bool m_mirrorsWholeText { false };
 
     // Exactly one character inserted inside one entry, not a paragraph or section mark.
     bool isSimpleEdit(const QXProcessedEdit& edit, qv::RefPtr<QVOutline>* entry) const;
+    // A Return, or one character deleted, among body paragraphs that all lie in one body entry and hold
+    // no heading or section mark: the outline keeps its entries, only that entry's words change.
+    qv::RefPtr<QVOutline> bodyEntryAroundParagraphEdit(const QXProcessedEdit& edit) const;
     void fastUpdateEntry(QVOutline& entry, qv::Range editRange, qint64 newWordCount);
 };
 
