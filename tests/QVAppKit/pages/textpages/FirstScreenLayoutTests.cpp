@@ -1,11 +1,12 @@
-// A page layout that lays out the pages of the first screen at once and the rest of the text on the next
-// turn of the event loop ends with the pages, lines, page count and caret of a layout made at once.
+// A page layout that lays out the pages of the first screen at once and the rest of the text after the
+// first paint ends with the pages, lines, page count and caret of a layout made at once.
 
 #include "TextPagesTestSupport.h"
 
 #include "platform/ui/textview/TextView.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 using namespace textpages;
 
@@ -80,6 +81,10 @@ TEST(FirstScreenLayoutTests, TheRestOfThePagesFollowOnTheNextTurnAndEndAsALayout
     ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(first.first(), expected.first()) << "the first page is the first page of the whole layout";
 
+    // The rest waits for the first paint, and follows it on the next turn.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller->hasPagesToLayOut()) << "nothing painted yet";
+    (void)controller->scrollView()->grab();
     QCoreApplication::processEvents();
     EXPECT_FALSE(controller->hasPagesToLayOut());
     EXPECT_TRUE(controller->layoutManager().isLayoutComplete());
@@ -101,7 +106,7 @@ TEST(FirstScreenLayoutTests, AStoragePutInPlaceBeforeTheNextTurnIsNotLaidOutWhol
     ASSERT_TRUE(controller->hasPagesToLayOut());
     const qv::Ref<qv::TextStorage> other = chapters();
     controller->replaceTextStorage(other);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(controller->hasPagesToLayOut());
+    // Unpainted, the rest comes after a while all the same; here, for a storage no longer shown, nothing.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->hasPagesToLayOut(); }, 2000));
     EXPECT_LT(controller->layoutManager().firstUnlaidGlyphIndex(), other->length()) << "its layout goes as far as it is asked";
 }

@@ -41,6 +41,8 @@ namespace {
 
 constexpr double ScrollingPadding = 20;
 constexpr double UnboundedHeight = 3.4028234663852886e38;
+// How long pages after the first screen wait for a paint that does not come.
+constexpr int UnpaintedRestMilliseconds = 200;
 
 void assertion(const QString& description)
 {
@@ -487,7 +489,7 @@ void QVPageController::layOutFirstScreen()
         return;
     m_pagesToLayOut = true;
     QPointer<QVPageView> guard(pages);
-    QTimer::singleShot(0, pages, [this, guard, storage = qv::WeakPtr<qv::TextStorage>(m_textStorage.ptr())] {
+    const auto layOutRest = [this, guard, storage = qv::WeakPtr<qv::TextStorage>(m_textStorage.ptr())] {
         if (!guard || guard != pageView() || !m_pagesToLayOut)
             return;
         m_pagesToLayOut = false;
@@ -496,7 +498,10 @@ void QVPageController::layOutFirstScreen()
             return;
         m_layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
         didLayOutRemainingPages();
-    });
+    };
+    // Right after the first paint; a window not painted by then (hidden) has them all the same.
+    pages->afterNextPaint(layOutRest);
+    QTimer::singleShot(UnpaintedRestMilliseconds, pages, layOutRest);
 }
 
 void QVPageController::installDisplayHandler()

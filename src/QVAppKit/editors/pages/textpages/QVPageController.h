@@ -245,9 +245,9 @@ public:
     bool forceImmediatePageLayout() const { return m_forceImmediatePageLayout; }
     void setForceImmediatePageLayout(bool force) { m_forceImmediatePageLayout = force; }
     // The next page layout lays out only the pages its window can show (for a text shown at once in a
-    // window about to paint: the first paint waits for those alone), and the rest of the text on the next
-    // turn of the event loop, unless the storage has been replaced by then. Pages, page count and lines
-    // then end up as a layout made at once.
+    // window about to paint: the first paint waits for those alone), and the rest of the text on the turn
+    // of the event loop after the page view's first paint (or 200 ms later unpainted), unless the storage
+    // has been replaced by then. Pages, page count and lines then end up as a layout made at once.
     void setLaysOutFirstScreenFirst(bool first) { m_laysOutFirstScreenFirst = first; }
     // Whether pages after the first screen wait to be laid out.
     bool hasPagesToLayOut() const { return m_pagesToLayOut; }
