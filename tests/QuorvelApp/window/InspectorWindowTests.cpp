@@ -282,8 +282,7 @@ QStringList shownControls(QWidget& root)
             for (QListWidgetItem* item : list->selectedItems())
                 value += item->text() + u';';
         }
-        shown << QStringLiteral("%1 %2 %3 %4").arg(QString::fromLatin1(control->metaObject()->className()), control->objectName(),
-            control->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"), value);
+        shown << QStringLiteral("%1 %2 %3 %4").arg(QString::fromLatin1(control->metaObject()->className()), control->objectName(), control->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"), value);
     }
     return shown;
 }
@@ -318,7 +317,8 @@ TEST_F(InspectorWindow, TheFormatInspectorsControlsComeWithTheColumnAndShowWhatO
     const QStringList shown = shownControls(*format().view());
     EXPECT_GT(shown.size(), 40) << "every pane's controls are there";
     const QStringList shownAtOnce = shownControls(*atOnce->view());
-    EXPECT_EQ(shown, shownAtOnce) << shown.join(u'\n').toStdString() << "\n---\n" << shownAtOnce.join(u'\n').toStdString();
+    EXPECT_EQ(shown, shownAtOnce) << shown.join(u'\n').toStdString() << "\n---\n"
+                                  << shownAtOnce.join(u'\n').toStdString();
     atOnce->setTextView(nullptr);
     atOnce->view()->hide();
     window->window()->activateWindow();

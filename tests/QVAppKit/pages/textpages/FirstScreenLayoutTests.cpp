@@ -67,7 +67,7 @@ std::unique_ptr<CountingPageController> firstScreenFirst(const qv::Ref<qv::TextS
 
 } // namespace
 
-TEST(FirstScreenLayoutTests, TheRestOfThePagesFollowOnTheNextTurnAndEndAsALayoutMadeAtOnce)
+TEST(FirstScreenLayoutTests, TheRestOfThePagesFollowTheFirstPaintAndEndAsALayoutMadeAtOnce)
 {
     auto atOnce = pagedController(chapters());
     const QList<PageLines> expected = pageLines(*atOnce);
