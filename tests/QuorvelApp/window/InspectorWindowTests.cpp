@@ -37,6 +37,8 @@
 #include "platform/ui/responder/Application.h"
 #include "platform/ui/textview/TextView.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QToolButton>
@@ -260,6 +262,74 @@ TEST_F(InspectorWindow, TheFormatInspectorChangesTheSelectionAndEachChangeUndoes
     shoot(format().inspectorView(), "format-inspector-all-panes");
     panel().showCommentInspector();
     shoot(panel().view(), "comment-inspector-empty");
+}
+
+// What each named control of the format inspector shows: its kind, whether it can be used, and its value.
+QStringList shownControls(QWidget& root)
+{
+    QStringList shown;
+    for (QWidget* control : root.findChildren<QWidget*>()) {
+        if (control->objectName().isEmpty() || control->objectName().startsWith(u"qt_"))
+            continue;
+        QString value;
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
+            value = spin->text();
+        else if (auto* box = qobject_cast<QComboBox*>(control))
+            value = box->currentText();
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            value = button->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+        else if (auto* list = qobject_cast<QListWidget*>(control)) {
+            for (QListWidgetItem* item : list->selectedItems())
+                value += item->text() + u';';
+        }
+        shown << QStringLiteral("%1 %2 %3 %4").arg(QString::fromLatin1(control->metaObject()->className()), control->objectName(), control->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"), value);
+    }
+    return shown;
+}
+
+// The inspector column starts collapsed: the format inspector is the current one, but its controls are
+// made only when the column is first shown, and then show what controls made at once would, and edit.
+TEST_F(InspectorWindow, TheFormatInspectorsControlsComeWithTheColumnAndShowWhatOnesMadeAtOnceShow)
+{
+    openText();
+    QTest::keyClicks(view, QStringLiteral("Maren walks home through the rain."));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("She did not look back."));
+    selectFirstParagraph();
+    ASSERT_FALSE(window->inspectorVisible());
+    ASSERT_EQ(panel().currentInspector(), &format());
+    EXPECT_EQ(format().textView(), view);
+    EXPECT_EQ(format().view()->findChild<QWidget*>(QStringLiteral("fontSizeField")), nullptr) << "a collapsed column builds no controls";
+
+    QTest::keyClick(window->window(), Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->inspectorVisible());
+    ASSERT_EQ(panel().currentInspector(), &format());
+
+    // The same inspector made at once, on the same text and selection.
+    qv::Ref<QXTextFormatInspector> atOnce = qv::make<QXTextFormatInspector>();
+    ASSERT_TRUE(atOnce->inspectorView());
+    atOnce->setTextView(view);
+    atOnce->setMasterPage(qv::RefPtr<QVMasterPage>(&editor().masterPage()));
+    atOnce->view()->resize(260, 700);
+    atOnce->view()->show();
+    QCoreApplication::processEvents();
+    const QStringList shown = shownControls(*format().view());
+    EXPECT_GT(shown.size(), 40) << "every pane's controls are there";
+    const QStringList shownAtOnce = shownControls(*atOnce->view());
+    EXPECT_EQ(shown, shownAtOnce) << shown.join(u'\n').toStdString() << "\n---\n"
+                                  << shownAtOnce.join(u'\n').toStdString();
+    atOnce->setTextView(nullptr);
+    atOnce->view()->hide();
+    window->window()->activateWindow();
+
+    // And they edit, and the edit undoes.
+    selectFirstParagraph();
+    const double size = sizeAt(0);
+    typeInto("fontSizeField", QStringLiteral("21"));
+    EXPECT_EQ(sizeAt(0), 21);
+    undo();
+    EXPECT_EQ(sizeAt(0), size);
 }
 
 TEST_F(InspectorWindow, WhileAHeaderIsEditedTheFormatInspectorWorksOnItAndDoesNotEndIt)

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 struct TypeInfo {
@@ -42,6 +44,29 @@ int indexOfType(quint64 type)
     }
     return -1;
 }
+
+// The panel, which says when it moves or is resized: a collapsed column is moved out of its window's
+// sight, and opening it brings the panel back.
+class InspectorPanelView final : public QWidget {
+public:
+    explicit InspectorPanelView(std::function<void()> moved)
+        : m_moved(std::move(moved)) { }
+
+protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        m_moved();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        m_moved();
+    }
+
+private:
+    std::function<void()> m_moved;
+};
 
 } // namespace
 
@@ -69,7 +94,12 @@ QXInspectorController::~QXInspectorController()
 
 void QXInspectorController::loadView()
 {
-    auto* panel = new QWidget;
+    // The format inspector builds its controls once it is in sight.
+    auto* panel = new InspectorPanelView([weakSelf = qv::WeakPtr<QXInspectorController>(this)] {
+        QXInspectorController* self = weakSelf.get();
+        if (self && self->m_textFormatInspector)
+            self->m_textFormatInspector->buildControlsOnceInSight();
+    });
     panel->setObjectName(QStringLiteral("inspectorPanel"));
     panel->setProperty(QVKeepsHeaderFooterEditingProperty, true);
     auto* column = new QVBoxLayout(panel);
@@ -129,10 +159,8 @@ QToolButton* QXInspectorController::buttonForType(quint64 type) const
 
 QXTextFormatInspector& QXInspectorController::textFormatInspector()
 {
-    if (!m_textFormatInspector) {
+    if (!m_textFormatInspector)
         m_textFormatInspector = qv::make<QXTextFormatInspector>();
-        m_textFormatInspector->view(); // its controls exist before a provider points it anywhere
-    }
     return *m_textFormatInspector;
 }
 

@@ -100,7 +100,12 @@ public:
     ~QXTextFormatInspector() override;
 
     QString identifier() const { return Identifier; }
-    QXInspectorView* inspectorView() const { return m_inspectorView; }
+    // The column of panes. The controls are built when the inspector first comes into sight (a collapsed
+    // inspector column never pays for them) or when they are asked for here first.
+    QXInspectorView* inspectorView();
+    // Builds the controls if the view is in sight now (a collapsed inspector column is shown out of its
+    // window's sight); its panel calls it when it moves.
+    void buildControlsOnceInSight();
 
     // What is inspected ---------------------------------------------------------------------------------
     qv::TextView* textView() const { return m_textView; }
@@ -264,7 +269,8 @@ private:
     struct Controls;
     friend struct Controls;
 
-    // The panes, top to bottom (QXTextFormatInspectorPanes.cpp).
+    // The column and its panes, top to bottom, once (QXTextFormatInspectorPanes.cpp).
+    void buildControls();
     void buildPanes();
     void buildStylesPane();
     void buildFontPane();

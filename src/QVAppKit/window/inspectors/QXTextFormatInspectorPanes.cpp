@@ -247,6 +247,22 @@ void connectNumber(FormatNumberField* field, const std::function<std::optional<d
 
 } // namespace
 
+namespace {
+
+// Whether any of the widget is in sight: a collapsed column keeps its size and is moved out of its
+// window's sight. (Its visible region would not tell: a scroll area's is covered by its own viewport.)
+bool isInSight(const QWidget& widget)
+{
+    if (!widget.isVisible())
+        return false;
+    QRect sight = widget.rect();
+    for (const QWidget* inside = &widget; !sight.isEmpty() && !inside->isWindow() && inside->parentWidget(); inside = inside->parentWidget())
+        sight = sight.translated(inside->pos()).intersected(inside->parentWidget()->rect());
+    return !sight.isEmpty();
+}
+
+} // namespace
+
 void QXTextFormatInspector::loadView()
 {
     auto* scroll = new QScrollArea;
@@ -254,6 +270,14 @@ void QXTextFormatInspector::loadView()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setView(scroll);
+}
+
+void QXTextFormatInspector::buildControls()
+{
+    if (m_controls)
+        return;
+    auto* scroll = static_cast<QScrollArea*>(view());
     m_inspectorView = new QXInspectorView;
     m_inspectorView->setObjectName(QStringLiteral("inspectorView"));
     m_inspectorView->resize(PaneWidth, 0);
@@ -262,10 +286,22 @@ void QXTextFormatInspector::loadView()
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_inspectorView);
     column->addStretch();
-    scroll->setWidget(holder);
-    setView(scroll);
     buildPanes();
+    // Given to the scroll area whole: a column added to a shown scroll area is shown with it at once.
+    scroll->setWidget(holder);
     updateControls();
+}
+
+void QXTextFormatInspector::buildControlsOnceInSight()
+{
+    if (!m_controls && isViewLoaded() && isInSight(*view()))
+        buildControls();
+}
+
+QXInspectorView* QXTextFormatInspector::inspectorView()
+{
+    buildControls();
+    return m_inspectorView;
 }
 
 namespace {
@@ -571,6 +607,10 @@ void QXTextFormatInspector::updateControls()
 
 void QXTextFormatInspector::viewWillAppear()
 {
+    if (!m_controls) {
+        buildControlsOnceInSight();
+        return;
+    }
     if (m_controlsNeedUpdate) {
         m_controlsNeedUpdate = false;
         updatePaneControls();

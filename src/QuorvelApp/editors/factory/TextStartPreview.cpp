@@ -100,6 +100,8 @@ TextStartPreview::TextStartPreview(QXTextController& editor, const qv::Ref<QXSty
 {
     livePreviews().push_back(this);
     editor.setReadOnly(true);
+    // The first paint waits for the pages of one screen; the start's other pages follow on the next turn.
+    editor.setLaysOutFirstScreenFirst(true);
     // The start's own count would be a part of the text's: the footer shows the item's stored count (a
     // typed literal, read through its lexical form as the text object writes it).
     const qv::RefPtr<RDFItem> stored = item.valueForProperty(QVWordCountProperty);
@@ -150,6 +152,8 @@ void TextStartPreview::swapInWholeText()
     QXTextController* editor = m_editor.get();
     QuorvelDocument* document = m_document.get();
     RDFResource* item = m_item.get();
+    if (editor)
+        editor->setLaysOutFirstScreenFirst(false); // a start never laid out in pages leaves nothing behind
     // The editor or the project went first, or the editor shows something else by now.
     if (!editor || !document || !item || !m_start.get() || editor->styledTextObject() != m_start.get())
         return;

@@ -2,7 +2,8 @@
 
 // A long text shown in an editor pane before it is read whole. The pane's first showing of a text that is
 // not open yet lays out and paints only the start of its file (ProjectTextObjects::openTextStart), in the
-// same editor, page view, styles and page layout as the whole text. Right after that first paint the whole
+// same editor, page view, styles and page layout as the whole text (in pages, only the pages of one screen
+// before the paint: QVPageController::setLaysOutFirstScreenFirst). Right after that first paint the whole
 // text is opened as every other caller opens it and the editor takes it in place of the start, at the top.
 //
 // Until then the start is read-only and reaches nothing of the project, and the footer shows the word

@@ -325,6 +325,7 @@ public:
 
 protected:
     void didFinishPageLayout() override;
+    void didLayOutRemainingPages() override;
 
 private:
     // The editor's own behaviour as features: the typing attributes first, the selection and images after

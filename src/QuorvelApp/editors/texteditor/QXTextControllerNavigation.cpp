@@ -145,6 +145,12 @@ void QXTextController::didFinishPageLayout()
     ensureImageResizing();
 }
 
+void QXTextController::didLayOutRemainingPages()
+{
+    if (m_placards)
+        m_placards->setNeedsUpdate(); // the page count
+}
+
 void QXTextController::historyViewControllerWillNavigateToItem(QXHistoryViewController& pane, QXHistoryItem& item)
 {
     if (!item.state().isEmpty()) {

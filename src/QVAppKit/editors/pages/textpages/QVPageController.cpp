@@ -41,6 +41,8 @@ namespace {
 
 constexpr double ScrollingPadding = 20;
 constexpr double UnboundedHeight = 3.4028234663852886e38;
+// How long pages after the first screen wait for a paint that does not come.
+constexpr int UnpaintedRestMilliseconds = 200;
 
 void assertion(const QString& description)
 {
@@ -390,6 +392,7 @@ void QVPageController::switchToScrollingView()
     qv::TextView* view = QVMakeTextView(*container, nullptr);
     m_scrollingTextView = view;
     m_isPerformingPageLayout = false; // a deferred page layout not yet done ends with its page view
+    m_pagesToLayOut = false;
     m_scrollView->setWidgetResizable(true);
     m_scrollView->setWidget(view); // deletes the page view, and with it the pages
     m_layoutManager->setDisplayInvalidationHandler({});
@@ -435,6 +438,7 @@ void QVPageController::switchToPages()
     m_scrollView->setWidget(pages); // deletes the scrolling text view; its container stays until the pages are laid out
     m_scrollingTextView = nullptr;
     m_isPerformingPageLayout = true;
+    m_pagesToLayOut = false;
     if (m_textStorage->length() <= ImmediateLayoutLimit || m_forceImmediatePageLayout) {
         performPageLayout(hadTextView);
         return;
@@ -456,13 +460,48 @@ void QVPageController::performPageLayout(bool hadTextView)
         m_layoutManager->removeTextContainerAtIndex(0);
     else if (qv::TextView* view = pages->pageAtIndex(0)->ensureBodyView())
         view->setTypingAttributes(defaultTypingAttributes());
-    m_layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
+    if (std::exchange(m_laysOutFirstScreenFirst, false))
+        layOutFirstScreen();
+    else
+        m_layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
     pages->endPageLayout();
     m_isPerformingPageLayout = false;
     installDisplayHandler();
     updatePageColors();
     didFinishPageLayout();
     pages->finalizePageLayout();
+}
+
+void QVPageController::layOutFirstScreen()
+{
+    QVPageView* pages = pageView();
+    // As many pages as the window is high, one more for a page cut by its top or bottom, and the one the
+    // page view keeps shown below the visible area.
+    const QWidget* window = m_scrollView->window();
+    const double pageHeight = pages->pageSize().height() * std::max(pages->scale(), 0.01);
+    const qint64 shown = qint64(std::ceil(std::max(window->height(), 1) / std::max(pageHeight, 1.0))) + 2;
+    for (qint64 index = 0; index < shown && !m_layoutManager->isLayoutComplete(); ++index) {
+        if (index >= m_layoutManager->textContainers().size())
+            break;
+        m_layoutManager->ensureLayoutForTextContainer(*m_layoutManager->textContainers()[index]);
+    }
+    if (m_layoutManager->isLayoutComplete())
+        return;
+    m_pagesToLayOut = true;
+    QPointer<QVPageView> guard(pages);
+    const auto layOutRest = [this, guard, storage = qv::WeakPtr<qv::TextStorage>(m_textStorage.ptr())] {
+        if (!guard || guard != pageView() || !m_pagesToLayOut)
+            return;
+        m_pagesToLayOut = false;
+        // A storage put in its place since is laid out as it comes.
+        if (storage.get() != m_textStorage.ptr())
+            return;
+        m_layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
+        didLayOutRemainingPages();
+    };
+    // Right after the first paint; a window not painted by then (hidden) has them all the same.
+    pages->afterNextPaint(layOutRest);
+    QTimer::singleShot(UnpaintedRestMilliseconds, pages, layOutRest);
 }
 
 void QVPageController::installDisplayHandler()

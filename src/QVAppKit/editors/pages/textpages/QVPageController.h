@@ -244,6 +244,13 @@ public:
     bool isPerformingPageLayout() const { return m_isPerformingPageLayout; }
     bool forceImmediatePageLayout() const { return m_forceImmediatePageLayout; }
     void setForceImmediatePageLayout(bool force) { m_forceImmediatePageLayout = force; }
+    // The next page layout lays out only the pages its window can show (for a text shown at once in a
+    // window about to paint: the first paint waits for those alone), and the rest of the text on the turn
+    // of the event loop after the page view's first paint (or 200 ms later unpainted), unless the storage
+    // has been replaced by then. Pages, page count and lines then end up as a layout made at once.
+    void setLaysOutFirstScreenFirst(bool first) { m_laysOutFirstScreenFirst = first; }
+    // Whether pages after the first screen wait to be laid out.
+    bool hasPagesToLayOut() const { return m_pagesToLayOut; }
     double zoomFactor() const;
     void setZoomFactor(double factor);
     bool showsInvisibles() const { return m_showsInvisibles; }
@@ -321,6 +328,8 @@ protected:
     // Makes the scroll view.
     void loadView() override;
     virtual void didFinishPageLayout();
+    // The pages after the first screen are laid out (setLaysOutFirstScreenFirst): the page count is final.
+    virtual void didLayOutRemainingPages() { }
     // Replaces the stored attributes without applying their page margins (a subclass that only adds
     // entries of its own).
     void storeDocumentAttributes(const qv::ValueDictionary& attributes) { m_documentAttributes = attributes; }
@@ -357,6 +366,7 @@ private:
     void switchToScrollingView();
     void switchToPages();
     void performPageLayout(bool hadTextView);
+    void layOutFirstScreen();
     void setHasMultiplePagesForced(bool multiple, bool force);
     void pageLayoutDidChange();
     void installDisplayHandler();
@@ -385,6 +395,8 @@ private:
     QVPendingDisplayValues m_pending;
     bool m_isPerformingPageLayout { false };
     bool m_forceImmediatePageLayout { false };
+    bool m_laysOutFirstScreenFirst { false };
+    bool m_pagesToLayOut { false };
     QPointer<qv::TextView> m_scrollingTextView;
     qv::NotificationCenter::Token m_pageLayoutObservation {};
     qv::RefPtr<QVLinkManager> m_linkManager;

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <cmath>
 #include <optional>
@@ -390,4 +391,6 @@ void QVPageView::paintEvent(QPaintEvent* event)
         for (int blur = 2; blur >= 1; --blur)
             painter.fillRect(frame.translated(0, 1).adjusted(-blur, -blur, blur, blur), QColor(0, 0, 0, 40 / blur));
     }
+    if (m_afterNextPaint)
+        QTimer::singleShot(0, this, std::exchange(m_afterNextPaint, {}));
 }

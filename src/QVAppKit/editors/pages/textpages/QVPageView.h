@@ -35,6 +35,8 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <functional>
+
 class QVMasterPage;
 class QVPage;
 class QXRolloverTextView;
@@ -136,6 +138,10 @@ public:
     // one sends it on (`QVPageController::headerFooterEditingToggled`).
     void headerFooterEditingDidChange(bool began);
 
+    // Called once, on the turn of the event loop after the view's next paint (work the first paint of a
+    // window should not wait for).
+    void afterNextPaint(std::function<void()> handler) { m_afterNextPaint = std::move(handler); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -155,6 +161,7 @@ private:
     QList<QVPage*> m_pages;
     QList<QVPage*> m_shownPages;
     QSizeF m_pageSize { 612, 792 };
+    std::function<void()> m_afterNextPaint;
     bool m_mirrorPages { false };
     bool m_showTwoUp { false };
     bool m_showPageGuides { false };
