@@ -50,10 +50,14 @@ qv::Error fileError(qint64 code, const QString& description, const QString& reas
     return qv::Error(qv::ErrorDomain::Cocoa, code, description, reason);
 }
 
-qv::RefPtr<QVStyledTextStorage> readODF(const QByteArray& data, const QUrl& baseURL, qv::ValueDictionary* documentAttributes, qv::Error* error)
+qv::RefPtr<QVStyledTextStorage> readODF(const QByteArray& data, const QUrl& baseURL, ODFStylesheetCache& stylesheets,
+    qv::ValueDictionary* documentAttributes, qv::Error* error)
 {
     qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
-    const qv::ValueDictionary options { { NSBaseURLDocumentOption, qv::Value(baseURL) } };
+    const qv::ValueDictionary options {
+        { NSBaseURLDocumentOption, qv::Value(baseURL) },
+        { QVStylesheetCacheOption, qv::Value(qv::RefPtr<ODFStylesheetCache>(&stylesheets)) },
+    };
     if (!OpenDocAdditions::initWithODF(*storage, data, options, documentAttributes, error))
         return nullptr;
     return storage;
@@ -163,7 +167,7 @@ qv::RefPtr<QXStyledTextObject> ProjectTextObjects::makeStyledTextObjectForURL(co
     if (!data)
         return nullptr;
     qv::ValueDictionary attributes = shared->documentAttributes();
-    qv::RefPtr<QVStyledTextStorage> storage = readODF(*data, fileURL, &attributes, nullptr);
+    qv::RefPtr<QVStyledTextStorage> storage = readODF(*data, fileURL, m_stylesheets, &attributes, nullptr);
     if (!storage)
         return nullptr;
     return wireStyledTextObject(*storage, attributes, fileURL, TextObjectUse::PrivateCopy);
@@ -217,7 +221,7 @@ qv::Result<ProjectTextObjects::ReadText> ProjectTextObjects::readURL(const QUrl&
     if (type == NativeTextType) {
         qv::ValueDictionary attributes;
         qv::Error error;
-        qv::RefPtr<QVStyledTextStorage> storage = readODF(*data, QUrl::fromLocalFile(path), &attributes, &error);
+        qv::RefPtr<QVStyledTextStorage> storage = readODF(*data, QUrl::fromLocalFile(path), m_stylesheets, &attributes, &error);
         if (!storage)
             return qv::failure(unreadableFileError(path, error));
         return ReadText { std::move(storage).releaseNonNull(), attributes };

@@ -21,6 +21,7 @@
 #include "QVAppKit/model/nativeformat/reader/QVXMLImporter.h"
 
 #include "QVAppKit/model/nativeformat/reader/ODFSettingsBuilder.h"
+#include "QVAppKit/model/nativeformat/reader/ODFStylesheetCache.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/text/RunArray.h"
 // NSAuthorDocumentAttribute and NSEditorDocumentAttribute: the keys of meta:initial-creator and dc:creator.
@@ -67,6 +68,10 @@ public:
     void setStopAfterLength(qint64 length) { m_stopAfterLength = length; }
     // Whether the read ended there, before the end of the body.
     bool stoppedEarly() const { return readingStopped(); }
+
+    // Sheets of office:styles shared with other reads: a head met before gives a copy of the sheet read
+    // then instead of being read again (ODFStylesheetCache.h).
+    void setStylesheetCache(qv::RefPtr<ODFStylesheetCache> cache) { m_stylesheetCache = std::move(cache); }
 
     const QUrl& baseURL() const { return m_baseURL; }
     void setBaseURL(const QUrl& url) { m_baseURL = url; }
@@ -210,6 +215,17 @@ private:
     QUrl resolvedReference(const QString& reference) const;
 
     qv::RefPtr<QVStylesheet> m_currentStylesheet;
+    // The document read, for the cache's key.
+    QByteArray m_data;
+    qv::RefPtr<ODFStylesheetCache> m_stylesheetCache;
+    bool m_stylesMet { false };
+    // The sheet of the office:styles being read came from the cache: its end has nothing to fix.
+    bool m_stylesFromCache { false };
+    // The head the sheet being read is kept for once it is fixed up; none when it is not kept.
+    std::optional<qsizetype> m_stylesHeadLength;
+    // A copy of the cached sheet for this document's head, put in place of reading office:styles; false
+    // when the cache has none (or the element is not the one the cache knows).
+    bool takeCachedStyles();
     std::optional<qv::ValueDictionary> m_masterPages;
     qv::ValueDictionary m_references;
     std::optional<qv::ValueDictionary> m_settings;
