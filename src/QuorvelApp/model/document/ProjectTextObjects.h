@@ -8,8 +8,6 @@
 
 #include "QuorvelApp/model/document/QuorvelDocumentComponent.h"
 
-#include "QVAppKit/model/nativeformat/reader/ODFStylesheetCache.h"
-
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
@@ -96,8 +94,6 @@ private:
     QuorvelDocument& m_document;
     OpenURLs m_openURLs;
     QHash<QString, OpenObjectWriter> m_writers;
-    // The project's texts mostly share their named styles: each read of a native text takes them from here.
-    qv::Ref<ODFStylesheetCache> m_stylesheets = qv::make<ODFStylesheetCache>();
 
     // A text object for the file read from disk, wired to the document; not entered in `openURLs`. Only a
     // shared object reports its word-count changes to the project: a private copy's edits are not the

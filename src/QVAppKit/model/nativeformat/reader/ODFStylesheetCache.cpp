@@ -147,10 +147,10 @@ std::optional<qsizetype> ODFStylesheetCache::plainHeadLength(QByteArrayView data
     }
 }
 
-qv::RefPtr<QVStylesheet> ODFStylesheetCache::copyOfSheet(QByteArrayView head, const qv::RefPtr<QVFontTable>& fontTable)
+qv::RefPtr<QVStylesheet> ODFStylesheetCache::copyOfSheet(QByteArrayView document, const qv::RefPtr<QVFontTable>& fontTable)
 {
     for (const Entry& entry : m_entries) {
-        if (QByteArrayView(entry.head) != head)
+        if (!document.startsWith(QByteArrayView(entry.head)))
             continue;
         ++m_hits;
         qv::Ref<QVStylesheet> copy = readingCopy(*entry.sheet);
@@ -160,10 +160,12 @@ qv::RefPtr<QVStylesheet> ODFStylesheetCache::copyOfSheet(QByteArrayView head, co
     return nullptr;
 }
 
-void ODFStylesheetCache::keepSheet(QByteArrayView head, const QVStylesheet& sheet)
+void ODFStylesheetCache::keepSheet(QByteArrayView document, const QVStylesheet& sheet)
 {
-    if (head.size() > LargestKeptHead)
+    const std::optional<qsizetype> length = plainHeadLength(document);
+    if (!length)
         return;
+    const QByteArrayView head = document.first(*length);
     for (const Entry& entry : m_entries) {
         if (QByteArrayView(entry.head) == head)
             return;

@@ -35,11 +35,12 @@ public:
     // the first such child of the root. None otherwise.
     static std::optional<qsizetype> plainHeadLength(QByteArrayView document);
 
-    // A copy of the sheet kept for exactly these head bytes, with `fontTable` as its font table; none
-    // when nothing is kept for them.
-    qv::RefPtr<QVStylesheet> copyOfSheet(QByteArrayView head, const qv::RefPtr<QVFontTable>& fontTable);
-    // Keeps a copy of `sheet` (as it is now) for these head bytes.
-    void keepSheet(QByteArrayView head, const QVStylesheet& sheet);
+    // A copy of the sheet kept for the head this document starts with, with `fontTable` as its font
+    // table; none when nothing is kept for its head. A kept head is one `plainHeadLength` measured, so a
+    // document starting with it has that head: no scan is needed to find it.
+    qv::RefPtr<QVStylesheet> copyOfSheet(QByteArrayView document, const qv::RefPtr<QVFontTable>& fontTable);
+    // Keeps a copy of `sheet` (as it is now) for the document's head, when the head is plain.
+    void keepSheet(QByteArrayView document, const QVStylesheet& sheet);
 
     // How many sheets were handed out from the cache (for checks that the cache is used).
     qint64 hits() const { return m_hits; }

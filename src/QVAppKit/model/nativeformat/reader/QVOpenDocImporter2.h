@@ -221,11 +221,10 @@ private:
     bool m_stylesMet { false };
     // The sheet of the office:styles being read came from the cache: its end has nothing to fix.
     bool m_stylesFromCache { false };
-    // The head the sheet being read is kept for once it is fixed up; none when it is not kept.
-    std::optional<qsizetype> m_stylesHeadLength;
-    // A copy of the cached sheet for this document's head, put in place of reading office:styles; false
-    // when the cache has none (or the element is not the one the cache knows).
-    bool takeCachedStyles();
+    // The sheet being read is kept in the cache once it is fixed up.
+    bool m_keepsStyles { false };
+    // Whether the office:styles starting now is the one a head ends with: the first, a child of the root.
+    bool stylesEndTheHead();
     std::optional<qv::ValueDictionary> m_masterPages;
     qv::ValueDictionary m_references;
     std::optional<qv::ValueDictionary> m_settings;

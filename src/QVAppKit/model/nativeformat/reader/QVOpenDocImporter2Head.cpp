@@ -196,33 +196,25 @@ void QVOpenDocImporter2::startFontFace()
 void QVOpenDocImporter2::startStyles()
 {
     forgetStyleNames();
-    if (takeCachedStyles()) {
-        m_stylesFromCache = true;
-        skipContent();
-        return;
+    m_keepsStyles = false;
+    if (stylesEndTheHead()) {
+        if (qv::RefPtr<QVStylesheet> sheet = m_stylesheetCache->copyOfSheet(m_data, qv::RefPtr<QVFontTable>(fontTable()))) {
+            setStylesheet(sheet);
+            m_currentStylesheet = sheet;
+            m_stylesFromCache = true;
+            skipContent();
+            return;
+        }
+        m_keepsStyles = true;
     }
     auto sheet = qv::make<QVStylesheet>(fontTable());
     setStylesheet(sheet);
     m_currentStylesheet = sheet;
 }
 
-bool QVOpenDocImporter2::takeCachedStyles()
+bool QVOpenDocImporter2::stylesEndTheHead()
 {
-    m_stylesHeadLength.reset();
-    // Only the first office:styles, a child of the root, is the one the head's bytes end with.
-    if (std::exchange(m_stylesMet, true) || !m_stylesheetCache || stack().size() != 2 || currentReader().name() != QLatin1String("office:styles"))
-        return false;
-    const std::optional<qsizetype> length = ODFStylesheetCache::plainHeadLength(m_data);
-    if (!length)
-        return false;
-    qv::RefPtr<QVStylesheet> sheet = m_stylesheetCache->copyOfSheet(QByteArrayView(m_data).first(*length), qv::RefPtr<QVFontTable>(fontTable()));
-    if (!sheet) {
-        m_stylesHeadLength = length;
-        return false;
-    }
-    setStylesheet(sheet);
-    m_currentStylesheet = sheet;
-    return true;
+    return !std::exchange(m_stylesMet, true) && m_stylesheetCache && stack().size() == 2 && currentReader().name() == QLatin1String("office:styles");
 }
 
 void QVOpenDocImporter2::endStyles()
@@ -232,8 +224,8 @@ void QVOpenDocImporter2::endStyles()
     if (!stylesheet())
         return;
     OpenDocAdditions::fixStyles(*stylesheet());
-    if (m_stylesHeadLength && m_stylesheetCache)
-        m_stylesheetCache->keepSheet(QByteArrayView(m_data).first(*std::exchange(m_stylesHeadLength, std::nullopt)), *stylesheet());
+    if (std::exchange(m_keepsStyles, false))
+        m_stylesheetCache->keepSheet(m_data, *stylesheet());
 }
 
 void QVOpenDocImporter2::startAutomaticStyles()
