@@ -3,11 +3,14 @@
 // text that reads is written back, as a save would, so that what the reader builds must also be
 // something the writer can walk. The same input is also read only up to a length taken from it, as a
 // pane reads the start of a text to show it at once: that read must give the start of the whole text.
+// It is read twice more through one cache of named style sheets, as a project's texts are: the second
+// read, which may take its sheet from the cache, must be written as the first read was.
 // Any crash, sanitizer report, leak or hang is a finding; a read that fails with an error is the
 // expected outcome for most inputs.
 
 #include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
 #include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVAppKit/model/nativeformat/reader/ODFStylesheetCache.h"
 #include "platform/text/TextStorage.h"
 
 #include <QDir>
@@ -48,7 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (!OpenDocAdditions::initWithODF(*storage, data, { { NSBaseURLDocumentOption, baseURL } }, &documentAttributes, &error))
         return 0;
     const std::optional<QByteArray> written = OpenDocAdditions::ODFFromRange(*storage, qv::Range(0, storage->length()), documentAttributes);
-    (void)written;
+
+    auto stylesheets = qv::make<ODFStylesheetCache>();
+    const qv::ValueDictionary cachedOptions { { NSBaseURLDocumentOption, baseURL }, { QVStylesheetCacheOption, qv::Value(qv::RefPtr<ODFStylesheetCache>(stylesheets.ptr())) } };
+    for (int read = 0; read < 2; ++read) {
+        auto cached = qv::TextStorage::create();
+        qv::ValueDictionary cachedAttributes;
+        if (!OpenDocAdditions::initWithODF(*cached, data, cachedOptions, &cachedAttributes, &error))
+            std::abort(); // it read without the cache
+        if (OpenDocAdditions::ODFFromRange(*cached, qv::Range(0, cached->length()), cachedAttributes) != written)
+            std::abort();
+    }
 
     const qint64 stopLength = qint64(qHash(data) % 512) + 1;
     auto start = qv::TextStorage::create();

@@ -3,6 +3,7 @@
 
 #include "ProjectTestSupport.h"
 
+#include "QuorvelApp/model/document/ProjectStylesheets.h"
 #include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
@@ -71,6 +72,28 @@ TEST_F(TextFilesTest, TheFileAndItsHeadingsAndSearchHitsShareOneObjectWiredToThe
     EXPECT_EQ(shared->undoManager().get(), &document->undoManager());
     EXPECT_EQ(shared->model(), document->model());
     EXPECT_TRUE(shared->stylesheet()) << "the file's document attributes reach the object";
+}
+
+// Texts with the same head read their named styles once; each still has a sheet of its own.
+TEST_F(TextFilesTest, TextsWithTheSameStylesShareTheirReadingButNotTheirSheets)
+{
+    const QString otherPath = document->temporaryDirectory() + "/notes/other.xml";
+    writeFile(otherPath, flatODF(QStringLiteral("The sea was calm.\n")));
+    const ProjectStylesheets* stylesheets = document->component<ProjectStylesheets>();
+    ASSERT_TRUE(stylesheets);
+    qv::RefPtr<QXStyledTextObject> first = document->textObjects().styledTextObjectForURL(noteURL);
+    qv::RefPtr<QXStyledTextObject> other = document->textObjects().styledTextObjectForURL(QUrl::fromLocalFile(otherPath));
+    ASSERT_TRUE(first && other && first->stylesheet() && other->stylesheet());
+    EXPECT_EQ(stylesheets->cache()->hits(), 1) << "the second text takes the sheet the first one read";
+    EXPECT_EQ(other->textStorage()->string(), QStringLiteral("The sea was calm.\n"));
+    ASSERT_NE(first->stylesheet(), other->stylesheet());
+
+    qv::RefPtr<QVStyle> firstBody = first->stylesheet()->styleForDisplayName(QStringLiteral("Body Text"));
+    qv::RefPtr<QVStyle> otherBody = other->stylesheet()->styleForDisplayName(QStringLiteral("Body Text"));
+    ASSERT_TRUE(firstBody && otherBody);
+    const double spacing = otherBody->paragraphSpacing();
+    firstBody->setParagraphSpacing(spacing + 30);
+    EXPECT_EQ(otherBody->paragraphSpacing(), spacing);
 }
 
 TEST_F(TextFilesTest, NothingOutsideTheWorkingCopyIsOpenedEvenWhenTheFileExists)

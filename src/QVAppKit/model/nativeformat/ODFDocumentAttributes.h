@@ -12,6 +12,9 @@ inline const QString QVSettingsDocumentAttribute = QStringLiteral("settings");
 // A read option (an integer): read only the start of the body, up to the end of the first top-level
 // paragraph that brings the text to this many characters (see QVOpenDocImporter2::setStopAfterLength).
 inline const QString QVStopReadingAfterLengthOption = QStringLiteral("StopReadingAfterLength");
+// A read option (an ODFStylesheetCache object): the named styles of a head the cache has met are a copy
+// of the sheet read then (reader/ODFStylesheetCache.h). Reads of a project's texts share one.
+inline const QString QVStylesheetCacheOption = QStringLiteral("StylesheetCache");
 // Among the document attributes of a read that stopped so, before the end of the body: true. A read
 // that reached the end, with or without the option, has no such key.
 inline const QString QVPartialTextDocumentAttribute = QStringLiteral("QVPartialText");

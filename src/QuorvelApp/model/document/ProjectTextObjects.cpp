@@ -4,6 +4,7 @@
 #include "QuorvelApp/model/document/ProjectTextObjects.h"
 
 #include "QuorvelApp/model/document/DocumentServices.h"
+#include "QuorvelApp/model/document/ProjectStylesheets.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/model/document/TextObjectWiring.h"
 
@@ -50,13 +51,21 @@ qv::Error fileError(qint64 code, const QString& description, const QString& reas
     return qv::Error(qv::ErrorDomain::Cocoa, code, description, reason);
 }
 
-qv::RefPtr<QVStyledTextStorage> readODF(const QByteArray& data, const QUrl& baseURL, qv::ValueDictionary* documentAttributes, qv::Error* error)
+qv::RefPtr<QVStyledTextStorage> readODF(const QByteArray& data, const QUrl& baseURL, const qv::Value& stylesheets,
+    qv::ValueDictionary* documentAttributes, qv::Error* error)
 {
     qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
-    const qv::ValueDictionary options { { NSBaseURLDocumentOption, qv::Value(baseURL) } };
+    const qv::ValueDictionary options { { NSBaseURLDocumentOption, qv::Value(baseURL) }, { QVStylesheetCacheOption, stylesheets } };
     if (!OpenDocAdditions::initWithODF(*storage, data, options, documentAttributes, error))
         return nullptr;
     return storage;
+}
+
+// The style sheets the project's texts share, as a read option (none without them).
+qv::Value sharedStylesheets(const QuorvelDocument& document)
+{
+    const ProjectStylesheets* stylesheets = document.component<ProjectStylesheets>();
+    return stylesheets ? qv::Value(stylesheets->cache()) : qv::Value();
 }
 
 // A file whose contents could not be read: the error names the file, gives the reader's reason and keeps
@@ -163,7 +172,7 @@ qv::RefPtr<QXStyledTextObject> ProjectTextObjects::makeStyledTextObjectForURL(co
     if (!data)
         return nullptr;
     qv::ValueDictionary attributes = shared->documentAttributes();
-    qv::RefPtr<QVStyledTextStorage> storage = readODF(*data, fileURL, &attributes, nullptr);
+    qv::RefPtr<QVStyledTextStorage> storage = readODF(*data, fileURL, sharedStylesheets(m_document), &attributes, nullptr);
     if (!storage)
         return nullptr;
     return wireStyledTextObject(*storage, attributes, fileURL, TextObjectUse::PrivateCopy);
@@ -217,7 +226,7 @@ qv::Result<ProjectTextObjects::ReadText> ProjectTextObjects::readURL(const QUrl&
     if (type == NativeTextType) {
         qv::ValueDictionary attributes;
         qv::Error error;
-        qv::RefPtr<QVStyledTextStorage> storage = readODF(*data, QUrl::fromLocalFile(path), &attributes, &error);
+        qv::RefPtr<QVStyledTextStorage> storage = readODF(*data, QUrl::fromLocalFile(path), sharedStylesheets(m_document), &attributes, &error);
         if (!storage)
             return qv::failure(unreadableFileError(path, error));
         return ReadText { std::move(storage).releaseNonNull(), attributes };

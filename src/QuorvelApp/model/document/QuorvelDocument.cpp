@@ -3,6 +3,7 @@
 #include "QuorvelApp/model/document/DocumentServices.h"
 #include "QuorvelApp/model/document/ProjectFolders.h"
 #include "QuorvelApp/model/document/ProjectSessions.h"
+#include "QuorvelApp/model/document/ProjectStylesheets.h"
 #include "QuorvelApp/model/document/ProjectViewStates.h"
 #include "QuorvelApp/model/document/QuorvelDocumentPresenter.h"
 #include "QuorvelApp/model/export/ProjectExport.h"
@@ -75,6 +76,7 @@ QuorvelDocument::QuorvelDocument(std::shared_ptr<DocumentServices> services)
     addComponent(std::make_unique<ProjectItemEdits>(*this));
     addComponent(std::make_unique<ProjectItemCopies>(*this));
     addComponent(std::make_unique<ProjectImages>(*this));
+    addComponent(std::make_unique<ProjectStylesheets>());
     addComponent(std::make_unique<ProjectImports>(*this));
     addComponent(std::make_unique<ProjectTextSplitMerge>(*this));
     addComponent(std::make_unique<ProjectExport>(*this));

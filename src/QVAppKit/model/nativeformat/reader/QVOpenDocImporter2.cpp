@@ -63,6 +63,7 @@ qv::RefPtr<qv::Object> QVOpenDocImporter2::importData(const QByteArray& data, co
 {
     try {
         m_baseURL = baseURL;
+        m_data = data;
         setReader(qv::make<QVXMLReader>(data, baseURL));
         if (!textStorage())
             setTextStorage(QVStyledTextStorage::create());

@@ -21,6 +21,7 @@
 #include "QVAppKit/model/nativeformat/reader/QVXMLImporter.h"
 
 #include "QVAppKit/model/nativeformat/reader/ODFSettingsBuilder.h"
+#include "QVAppKit/model/nativeformat/reader/ODFStylesheetCache.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/text/RunArray.h"
 // NSAuthorDocumentAttribute and NSEditorDocumentAttribute: the keys of meta:initial-creator and dc:creator.
@@ -67,6 +68,10 @@ public:
     void setStopAfterLength(qint64 length) { m_stopAfterLength = length; }
     // Whether the read ended there, before the end of the body.
     bool stoppedEarly() const { return readingStopped(); }
+
+    // Sheets of office:styles shared with other reads: a head met before gives a copy of the sheet read
+    // then instead of being read again (ODFStylesheetCache.h).
+    void setStylesheetCache(qv::RefPtr<ODFStylesheetCache> cache) { m_stylesheetCache = std::move(cache); }
 
     const QUrl& baseURL() const { return m_baseURL; }
     void setBaseURL(const QUrl& url) { m_baseURL = url; }
@@ -210,6 +215,16 @@ private:
     QUrl resolvedReference(const QString& reference) const;
 
     qv::RefPtr<QVStylesheet> m_currentStylesheet;
+    // The document read, for the cache's key.
+    QByteArray m_data;
+    qv::RefPtr<ODFStylesheetCache> m_stylesheetCache;
+    bool m_stylesMet { false };
+    // The sheet of the office:styles being read came from the cache: its end has nothing to fix.
+    bool m_stylesFromCache { false };
+    // The sheet being read is kept in the cache once it is fixed up.
+    bool m_keepsStyles { false };
+    // Whether the office:styles starting now is the one a head ends with: the first, a child of the root.
+    bool stylesEndTheHead();
     std::optional<qv::ValueDictionary> m_masterPages;
     qv::ValueDictionary m_references;
     std::optional<qv::ValueDictionary> m_settings;

@@ -195,16 +195,37 @@ void QVOpenDocImporter2::startFontFace()
 
 void QVOpenDocImporter2::startStyles()
 {
+    forgetStyleNames();
+    m_keepsStyles = false;
+    if (stylesEndTheHead()) {
+        if (qv::RefPtr<QVStylesheet> sheet = m_stylesheetCache->copyOfSheet(m_data, qv::RefPtr<QVFontTable>(fontTable()))) {
+            setStylesheet(sheet);
+            m_currentStylesheet = sheet;
+            m_stylesFromCache = true;
+            skipContent();
+            return;
+        }
+        m_keepsStyles = true;
+    }
     auto sheet = qv::make<QVStylesheet>(fontTable());
     setStylesheet(sheet);
     m_currentStylesheet = sheet;
-    forgetStyleNames();
+}
+
+bool QVOpenDocImporter2::stylesEndTheHead()
+{
+    return !std::exchange(m_stylesMet, true) && m_stylesheetCache && stack().size() == 2 && currentReader().name() == QLatin1String("office:styles");
 }
 
 void QVOpenDocImporter2::endStyles()
 {
-    if (stylesheet())
-        OpenDocAdditions::fixStyles(*stylesheet());
+    if (std::exchange(m_stylesFromCache, false))
+        return;
+    if (!stylesheet())
+        return;
+    OpenDocAdditions::fixStyles(*stylesheet());
+    if (std::exchange(m_keepsStyles, false))
+        m_stylesheetCache->keepSheet(m_data, *stylesheet());
 }
 
 void QVOpenDocImporter2::startAutomaticStyles()

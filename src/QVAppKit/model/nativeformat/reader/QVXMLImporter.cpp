@@ -160,6 +160,14 @@ void QVXMLImporter::skipElement()
     }
 }
 
+void QVXMLImporter::skipContent()
+{
+    if (currentReader().isEmptyElement())
+        return;
+    skipElement();
+    m_elementEndConsumed = true;
+}
+
 void QVXMLImporter::element()
 {
     match(ElementStart);

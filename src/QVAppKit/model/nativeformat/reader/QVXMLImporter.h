@@ -76,6 +76,9 @@ public:
     QVAttributeList attributes();
     // Consumes the current element and its content without dispatching anything.
     void skipElement();
+    // From a start handler: consumes the element's content and its end without dispatching anything; the
+    // element's end handler still runs.
+    void skipContent();
     // Dispatches the element at the current token.
     void element();
     // Ends the walk once the current element is done: each open element's end handler still runs, then
