@@ -51,8 +51,23 @@ QList<PageLines> pageLines(QVPageController& controller)
     return pages;
 }
 
-// A controller in page mode whose scroll view is a window of a screen's height.
-std::unique_ptr<CountingPageController> firstScreenFirst(const qv::Ref<qv::TextStorage>& storage)
+// How many pages, from the first, the scroll view's visible area shows.
+qint64 pagesInSight(QVPageController& controller)
+{
+    QVPageView* pages = controller.pageView();
+    QWidget* viewport = controller.scrollView()->viewport();
+    // Page rectangles are in page units; the view draws them at its scale.
+    const double scale = pages->scale();
+    const QRectF visible(QPointF(pages->mapFrom(viewport, QPoint(0, 0))) / scale, QSizeF(viewport->size()) / scale);
+    qint64 count = 0;
+    while (count < qint64(controller.numberOfPages()) && pages->rectForPage(count + 1).intersects(visible))
+        ++count;
+    return count;
+}
+
+// A controller in page mode (`mode`: 1 one up, 2 two up) at `zoom` whose scroll view is a window of a
+// screen's height.
+std::unique_ptr<CountingPageController> firstScreenFirst(const qv::Ref<qv::TextStorage>& storage, quint64 mode = 1, double zoom = 1.0)
 {
     auto controller = std::make_unique<CountingPageController>();
     controller->setForceImmediatePageLayout(true); // as a text's start, under the deferred layout's length
@@ -60,8 +75,9 @@ std::unique_ptr<CountingPageController> firstScreenFirst(const qv::Ref<qv::TextS
     auto* scrollView = new QXScalingScrollView;
     scrollView->resize(800, 900);
     controller->setScrollView(scrollView);
+    controller->setZoomFactor(zoom);
     controller->setLaysOutFirstScreenFirst(true);
-    controller->setViewMode(1);
+    controller->setViewMode(mode);
     return controller;
 }
 
@@ -109,4 +125,33 @@ TEST(FirstScreenLayoutTests, AStoragePutInPlaceBeforeTheNextTurnIsNotLaidOutWhol
     // Unpainted, the rest comes after a while all the same; here, for a storage no longer shown, nothing.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !controller->hasPagesToLayOut(); }, 2000));
     EXPECT_LT(controller->layoutManager().firstUnlaidGlyphIndex(), other->length()) << "its layout goes as far as it is asked";
+}
+
+// Whatever the first paint shows is there before it: every page in sight, one up and two up, zoomed in and
+// out, as a layout made at once has it.
+TEST(FirstScreenLayoutTests, EveryPageInSightIsLaidOutBeforeTheFirstPaint)
+{
+    const struct {
+        const char* name;
+        quint64 mode;
+        double zoom;
+    } cases[] = {
+        { "one up", 1, 1.0 },
+        { "two up", 2, 1.0 },
+        { "two up, zoomed out", 2, 0.5 },
+        { "one up, zoomed out", 1, 0.25 },
+    };
+    for (const auto& c : cases) {
+        auto atOnce = pagedController(chapters(), c.mode);
+        atOnce->setZoomFactor(c.zoom);
+        auto controller = firstScreenFirst(chapters(), c.mode, c.zoom);
+        const qint64 inSight = pagesInSight(*atOnce);
+        ASSERT_GT(inSight, 0) << c.name;
+        ASSERT_TRUE(controller->hasPagesToLayOut()) << c.name << ": the whole text fits a screen; the case shows nothing";
+        EXPECT_GE(qint64(controller->numberOfPages()), inSight) << c.name;
+        const QList<PageLines> expected = pageLines(*atOnce);
+        const QList<PageLines> first = pageLines(*controller);
+        for (qint64 page = 0; page < inSight && page < first.size(); ++page)
+            EXPECT_EQ(first[page], expected[page]) << c.name << ", page " << page + 1;
+    }
 }

@@ -329,6 +329,7 @@ quint64 QVPageController::viewMode() const { return m_scrollView ? m_scrollView-
 
 void QVPageController::setViewMode(quint64 mode)
 {
+    m_twoUpWanted = mode == 2;
     if (mode == 2) {
         setHasMultiplePages(true);
         if (QVPageView* pages = pageView())
@@ -478,8 +479,11 @@ void QVPageController::layOutFirstScreen()
     // As many pages as the window is high, one more for a page cut by its top or bottom, and the one the
     // page view keeps shown below the visible area.
     const QWidget* window = m_scrollView->window();
-    const double pageHeight = pages->pageSize().height() * std::max(pages->scale(), 0.01);
-    const qint64 shown = qint64(std::ceil(std::max(window->height(), 1) / std::max(pageHeight, 1.0))) + 2;
+    // The scroll view's zoom reaches a new page view after its first layout: the smaller scale counts.
+    const double pageHeight = pages->pageSize().height() * std::max(std::min(pages->scale(), zoomFactor()), 0.01);
+    const qint64 rows = qint64(std::ceil(std::max(window->height(), 1) / std::max(pageHeight, 1.0))) + 2;
+    // Two up, a row holds two pages; the mode is told to the page view only after its first layout.
+    const qint64 shown = rows * ((m_twoUpWanted || pages->showTwoUp()) ? 2 : 1);
     for (qint64 index = 0; index < shown && !m_layoutManager->isLayoutComplete(); ++index) {
         if (index >= m_layoutManager->textContainers().size())
             break;

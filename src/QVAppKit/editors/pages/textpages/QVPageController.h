@@ -397,6 +397,7 @@ private:
     bool m_forceImmediatePageLayout { false };
     bool m_laysOutFirstScreenFirst { false };
     bool m_pagesToLayOut { false };
+    bool m_twoUpWanted { false }; // the last view mode asked for shows two pages a row
     QPointer<qv::TextView> m_scrollingTextView;
     qv::NotificationCenter::Token m_pageLayoutObservation {};
     qv::RefPtr<QVLinkManager> m_linkManager;
