@@ -4,7 +4,8 @@
 // something the writer can walk. The same input is also read only up to a length taken from it, as a
 // pane reads the start of a text to show it at once: that read must give the start of the whole text.
 // It is read twice more through one cache of named style sheets, as a project's texts are: the second
-// read, which may take its sheet from the cache, must be written as the first read was.
+// read, which may take its sheet from the cache, must be written as the first read was (but for the
+// identifiers each read gives its notes anew).
 // Any crash, sanitizer report, leak or hang is a finding; a read that fails with an error is the
 // expected outcome for most inputs.
 
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -25,6 +27,19 @@ namespace {
 
 // The folder the inputs pretend to live in: empty, so image references find nothing to load.
 QUrl baseURL;
+
+// Two writes of one text read twice: the same, but for the identifiers a read gives its notes and
+// comments afresh each time.
+bool writtenAlike(const std::optional<QByteArray>& one, const std::optional<QByteArray>& other)
+{
+    if (one == other)
+        return true;
+    if (!one || !other)
+        return false;
+    static const QRegularExpression freshIdentifier(QStringLiteral("\\bid[0-9A-F]{32}\\b"));
+    auto withoutIdentifiers = [](const QByteArray& written) { return QString::fromUtf8(written).replace(freshIdentifier, QStringLiteral("id")); };
+    return withoutIdentifiers(*one) == withoutIdentifiers(*other);
+}
 
 } // namespace
 
@@ -59,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         qv::ValueDictionary cachedAttributes;
         if (!OpenDocAdditions::initWithODF(*cached, data, cachedOptions, &cachedAttributes, &error))
             std::abort(); // it read without the cache
-        if (OpenDocAdditions::ODFFromRange(*cached, qv::Range(0, cached->length()), cachedAttributes) != written)
+        if (!writtenAlike(OpenDocAdditions::ODFFromRange(*cached, qv::Range(0, cached->length()), cachedAttributes), written))
             std::abort();
     }
 
