@@ -6,11 +6,14 @@
 //
 // Open: what File > Open does: the document controller reads the project file (unpack into a working
 // copy, manifest, story model, clean-ups), the project's window is made and shown, the text is shown in
-// its pane and the window is painted once. That first paint is of the text's start: the pane reads the
-// styled text up to the first paragraph end after a screen's worth (TextStartPreview.h), lays it out as
-// far as the first screen needs and paints it; the whole text is read and swapped in right after the
-// paint, which the program does after the writer sees the window. Closing (which takes the whole text in
-// first if it has not come yet, and removes the working copy) is outside the timing.
+// its pane and the window is painted once, as the screen gets it: the event loop takes the window's
+// expose and paints what is shown into its backing store, and nothing hidden (a grab would first resize
+// every menu never shown, which no paint to the screen does). That first paint is of the text's start:
+// the pane reads the styled text up to the first paragraph end after a screen's worth
+// (TextStartPreview.h), lays it out as far as the first screen needs and paints it; the whole text is
+// read and swapped in right after the paint, which the program does after the writer sees the window.
+// Closing (which takes the whole text in first if it has not come yet, and removes the working copy) is
+// outside the timing.
 // Floor, measured in the same run: inflating every entry of the project file into a folder, plus one
 // libxml2 xmlTextReader pass over every XML and RDF file of it, plus QTextLayout laying out one screen
 // of the text. The ratio to the sum is printed at the end, with its goal: at most 1.3.
@@ -27,9 +30,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
-#include <QPixmap>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "BenchRegistration.h"
 #include "BenchInputs.h"
@@ -43,6 +47,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -52,6 +57,36 @@ using qvbench::novelProject;
 // The screen the floor lays out: about what the window's text pane shows.
 constexpr qreal ScreenWidth = 700;
 constexpr qreal ScreenHeight = 900;
+
+// A first paint that needs more turns of the event loop than this is a fault.
+constexpr int MostEventPassesToFirstPaint = 100;
+
+// Counts the paints that reach a widget and what it holds, so the benchmark knows the text was painted.
+class PaintsSeen final : public QObject {
+public:
+    explicit PaintsSeen(const QWidget& watched)
+        : m_watched(watched)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintsSeen() override { qApp->removeEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && target->isWidgetType()) {
+            const auto* widget = static_cast<const QWidget*>(target);
+            if (widget == &m_watched || m_watched.isAncestorOf(widget))
+                ++m_count;
+        }
+        return false;
+    }
+
+private:
+    const QWidget& m_watched;
+    int m_count { 0 };
+};
 
 void BM_OpenProjectToFirstPaint(benchmark::State& state)
 {
@@ -71,15 +106,22 @@ void BM_OpenProjectToFirstPaint(benchmark::State& state)
         }
         const auto items = project->model()->findResource(QStringLiteral("urn:quorvel:projectItems"))->items();
         window->navigateResource(*items.first());
-        const QPixmap painted = window->window()->grab();
-        benchmark::DoNotOptimize(painted.cacheKey());
+        QXTextController* editor = qvbench::shownTextEditor(*window);
+        std::optional<PaintsSeen> paints;
+        if (editor && editor->isViewLoaded())
+            paints.emplace(*editor->view());
+        // The window is shown but not yet on the screen: the screen's expose, taken in the event loop,
+        // paints it.
+        for (int pass = 0; paints && paints->count() == 0 && pass < MostEventPassesToFirstPaint; ++pass)
+            QCoreApplication::processEvents();
         state.PauseTiming();
-        const bool showsText = qvbench::shownTextEditor(*window);
+        const bool paintedText = paints && paints->count() > 0;
+        paints.reset();
         window->window()->close();
         QCoreApplication::processEvents();
-        if (!showsText) {
+        if (!paintedText) {
             controller.setDocumentShower({});
-            state.SkipWithError("the pane shows no text editor");
+            state.SkipWithError(editor ? "the text editor was not painted" : "the pane shows no text editor");
             return;
         }
         state.ResumeTiming();

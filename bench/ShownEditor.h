@@ -10,10 +10,10 @@
 
 namespace qvbench {
 
-inline const QXTextController* shownTextEditor(const MainWindowController& window)
+inline QXTextController* shownTextEditor(const MainWindowController& window)
 {
     const QXHistoryViewController* pane = window.currentEditor();
-    return pane ? dynamic_cast<const QXTextController*>(pane->selectedViewController()) : nullptr;
+    return pane ? dynamic_cast<QXTextController*>(pane->selectedViewController()) : nullptr;
 }
 
 } // namespace qvbench

@@ -2,7 +2,7 @@
 // table of one row of two cells) beside a plain QTextDocument of the same text.
 //
 // Load: the XHTML read into a storage document and its body flowed into the text, beside the text set
-// into a QTextDocument. Keystroke: one letter typed into the middle of the sheet's text (the storage's
+// into a QTextDocument; reported beside it, the load against Qt's reader of the same XHTML. Keystroke: one letter typed into the middle of the sheet's text (the storage's
 // edit, the elements' ranges moved by it), beside one letter inserted through a QTextCursor at the same
 // place. Both run in pairs (PairedRatio.h); targets: load at most 2 times, a keystroke's median at most
 // 2 times, and its 99th percentile (wall clock) under 16 ms.
@@ -40,6 +40,7 @@
 namespace {
 
 constexpr int Groups = 50; // of ten elements each
+constexpr int BlocksPerGroup = 6; // the heading, the paragraph, two list items and two table cells
 
 QByteArray sheetData()
 {
@@ -89,6 +90,32 @@ void BM_LoadSheetBesideTextDocument(benchmark::State& state)
         },
         "the sheet does not load");
     state.counters["characters"] = double(text.size());
+}
+
+// The same load beside Qt's own reader of the same XHTML into a QTextDocument, which parses it and
+// builds its headings, lists and tables as the sheet does: reported, to tell the structure's share of
+// the load from what is the sheet's own.
+void BM_LoadSheetBesideQtHtmlReader(benchmark::State& state)
+{
+    const QByteArray data = sheetData();
+    qv::RefPtr<QVXMLStorageDocument> shown = loadSheet(data);
+    if (!shown) {
+        state.SkipWithError("the sheet does not load");
+        return;
+    }
+    const qsizetype characters = shown->textStorage()->length();
+    qvbench::runPairs(
+        state,
+        [&] {
+            qv::RefPtr<QVXMLStorageDocument> sheet = loadSheet(data);
+            return sheet && sheet->textStorage()->length() == characters;
+        },
+        [&] {
+            QTextDocument document;
+            document.setHtml(QString::fromUtf8(data));
+            return document.blockCount() >= BlocksPerGroup * Groups;
+        },
+        "the sheet or Qt's reading of it does not load");
 }
 
 void BM_KeystrokeInSheetBesideTextDocument(benchmark::State& state)
@@ -178,6 +205,7 @@ void BM_ShowCharacterSheetWithPoints(benchmark::State& state)
 
 QV_BENCHMARK(BM_ShowCharacterSheetWithPoints)->SmokeAtSmallestSize()->Arg(300)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 QV_BENCHMARK(BM_LoadSheetBesideTextDocument)->Unit(benchmark::kMillisecond)->Iterations(30);
+QV_BENCHMARK(BM_LoadSheetBesideQtHtmlReader)->Unit(benchmark::kMillisecond)->Iterations(30);
 QV_BENCHMARK(BM_KeystrokeInSheetBesideTextDocument)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 int main(int argc, char** argv)
@@ -189,6 +217,7 @@ int main(int argc, char** argv)
         { { "BM_ShowCharacterSheetWithPoints/1200", "BM_ShowCharacterSheetWithPoints/300",
             "character sheet, 1,200 / 300 development points (linear: 4x)", 6 } },
         { { "BM_LoadSheetBesideTextDocument", "load a 500-element sheet / a plain QTextDocument of its text", 2 },
+            { "BM_LoadSheetBesideQtHtmlReader", "load it / Qt's reader of the same XHTML into a QTextDocument (report)", 0 },
             { "BM_KeystrokeInSheetBesideTextDocument", "one keystroke in it / one in the QTextDocument (median)", 2 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
