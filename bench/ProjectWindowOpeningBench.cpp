@@ -8,7 +8,8 @@
 // copy, manifest, story model, clean-ups), the project's window is made and shown, the text is shown in
 // its pane and the window is painted once, as the screen gets it: the event loop takes the window's
 // expose and paints what is shown into its backing store, and nothing hidden (a grab would first resize
-// every menu never shown, which no paint to the screen does). That first paint is of the text's start:
+// every menu never shown, which no paint to the screen does); the time ends when the text's editor has
+// painted, not with the rest of that turn of the event loop. That first paint is of the text's start:
 // the pane reads the styled text up to the first paragraph end after a screen's worth
 // (TextStartPreview.h), lays it out as far as the first screen needs and paints it; the whole text is
 // read and swapped in right after the paint, which the program does after the writer sees the window.
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
@@ -61,31 +63,41 @@ constexpr qreal ScreenHeight = 900;
 // A first paint that needs more turns of the event loop than this is a fault.
 constexpr int MostEventPassesToFirstPaint = 100;
 
-// Counts the paints that reach a widget and what it holds, so the benchmark knows the text was painted.
+// Paints the widget and what it holds as they come and notes when the last of those paints ended, so
+// the timing stops at the text's first paint and not at what the same turn of the event loop does after
+// it (the visible spelling check, say).
 class PaintsSeen final : public QObject {
 public:
-    explicit PaintsSeen(const QWidget& watched)
+    PaintsSeen(QWidget& watched, const QElapsedTimer& clock)
         : m_watched(watched)
+        , m_clock(clock)
     {
         qApp->installEventFilter(this);
     }
     ~PaintsSeen() override { qApp->removeEventFilter(this); }
     int count() const { return m_count; }
+    qint64 lastPaintEndNanoseconds() const { return m_lastPaintEnd; }
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && target->isWidgetType()) {
-            const auto* widget = static_cast<const QWidget*>(target);
-            if (widget == &m_watched || m_watched.isAncestorOf(widget))
-                ++m_count;
-        }
-        return false;
+        if (event->type() != QEvent::Paint || !target->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(target);
+        if (widget != &m_watched && !m_watched.isAncestorOf(widget))
+            return false;
+        // The paint the widget would have had, through its (protected) event handler.
+        static_cast<QObject*>(widget)->event(event);
+        m_lastPaintEnd = m_clock.nsecsElapsed();
+        ++m_count;
+        return true;
     }
 
 private:
-    const QWidget& m_watched;
+    QWidget& m_watched;
+    const QElapsedTimer& m_clock;
     int m_count { 0 };
+    qint64 m_lastPaintEnd { 0 };
 };
 
 void BM_OpenProjectToFirstPaint(benchmark::State& state)
@@ -95,6 +107,8 @@ void BM_OpenProjectToFirstPaint(benchmark::State& state)
     QVDocumentController& controller = QVDocumentController::shared();
     controller.setDocumentShower([](qv::Document& document) { ProjectWindows::show(static_cast<QuorvelDocument&>(document)); });
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         qv::Error error;
         qv::RefPtr<qv::Document> document = controller.openDocumentWithContentsOfURL(QUrl::fromLocalFile(novelProject().file), true, &error);
         auto* project = dynamic_cast<QuorvelDocument*>(document.get());
@@ -109,13 +123,15 @@ void BM_OpenProjectToFirstPaint(benchmark::State& state)
         QXTextController* editor = qvbench::shownTextEditor(*window);
         std::optional<PaintsSeen> paints;
         if (editor && editor->isViewLoaded())
-            paints.emplace(*editor->view());
+            paints.emplace(*editor->view(), clock);
         // The window is shown but not yet on the screen: the screen's expose, taken in the event loop,
         // paints it.
         for (int pass = 0; paints && paints->count() == 0 && pass < MostEventPassesToFirstPaint; ++pass)
             QCoreApplication::processEvents();
         state.PauseTiming();
         const bool paintedText = paints && paints->count() > 0;
+        if (paintedText)
+            state.SetIterationTime(double(paints->lastPaintEndNanoseconds()) / 1e9);
         paints.reset();
         window->window()->close();
         QCoreApplication::processEvents();
@@ -129,7 +145,7 @@ void BM_OpenProjectToFirstPaint(benchmark::State& state)
     controller.setDocumentShower({});
     state.counters["words"] = double(novelProject().words);
 }
-QV_BENCHMARK(BM_OpenProjectToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+QV_BENCHMARK(BM_OpenProjectToFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 // Inflating every entry of the project file into a new folder, the reader pass over the XML and RDF
 // files that came out, and one screen of the text laid out.
