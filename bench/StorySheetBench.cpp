@@ -68,7 +68,9 @@ qv::RefPtr<QVXMLStorageDocument> loadSheet(const QByteArray& data)
     return *document;
 }
 
-void BM_LoadSheetBesideTextDocument(benchmark::State& state)
+// The sheet's load in pairs beside `floor`, which is given the sheet's XHTML and its text.
+template<typename Floor>
+void runLoadPairs(benchmark::State& state, Floor floor, const char* failure)
 {
     const QByteArray data = sheetData();
     qv::RefPtr<QVXMLStorageDocument> shown = loadSheet(data);
@@ -83,13 +85,20 @@ void BM_LoadSheetBesideTextDocument(benchmark::State& state)
             qv::RefPtr<QVXMLStorageDocument> sheet = loadSheet(data);
             return sheet && sheet->textStorage()->length() == text.size();
         },
-        [&] {
+        [&] { return floor(data, text); }, failure);
+    state.counters["characters"] = double(text.size());
+}
+
+void BM_LoadSheetBesideTextDocument(benchmark::State& state)
+{
+    runLoadPairs(
+        state,
+        [](const QByteArray&, const QString& text) {
             QTextDocument document;
             document.setPlainText(text);
             return document.characterCount() == text.size() + 1;
         },
         "the sheet does not load");
-    state.counters["characters"] = double(text.size());
 }
 
 // The same load beside Qt's own reader of the same XHTML into a QTextDocument, which parses it and
@@ -97,20 +106,9 @@ void BM_LoadSheetBesideTextDocument(benchmark::State& state)
 // the load from what is the sheet's own.
 void BM_LoadSheetBesideQtHtmlReader(benchmark::State& state)
 {
-    const QByteArray data = sheetData();
-    qv::RefPtr<QVXMLStorageDocument> shown = loadSheet(data);
-    if (!shown) {
-        state.SkipWithError("the sheet does not load");
-        return;
-    }
-    const qsizetype characters = shown->textStorage()->length();
-    qvbench::runPairs(
+    runLoadPairs(
         state,
-        [&] {
-            qv::RefPtr<QVXMLStorageDocument> sheet = loadSheet(data);
-            return sheet && sheet->textStorage()->length() == characters;
-        },
-        [&] {
+        [](const QByteArray& data, const QString&) {
             QTextDocument document;
             document.setHtml(QString::fromUtf8(data));
             return document.blockCount() >= BlocksPerGroup * Groups;
