@@ -50,6 +50,14 @@ bool writeDefaultsFile(QIODevice& device, const QSettings::SettingsMap& map)
     return out.status() == QDataStream::Ok;
 }
 
+// Whether `settings` holds `value` under `key` already, of the same type: setting it again would only
+// write the file again (a reopened project sets the recent projects it already has).
+bool holdsAlready(const QSettings& settings, const QString& key, const QVariant& value)
+{
+    const QVariant stored = settings.value(key);
+    return stored.metaType() == value.metaType() && stored == value;
+}
+
 QSettings::Format defaultsFormat()
 {
     static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("defaults"), readDefaultsFile, writeDefaultsFile);
@@ -239,10 +247,10 @@ void UserDefaults::setObject(const Value& value, const QString& key)
         return;
     }
     announce(key, true);
-    if (variant->isValid())
-        m_settings->setValue(key, *variant);
-    else
+    if (!variant->isValid())
         m_settings->remove(key);
+    else if (!holdsAlready(*m_settings, key, *variant))
+        m_settings->setValue(key, *variant);
     announce(key, false);
 }
 

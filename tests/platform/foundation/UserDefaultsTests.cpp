@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -122,6 +124,47 @@ TEST_F(UserDefaultsTest, KeyObserversAndTheChangeNotificationHearEachChange)
     NotificationCenter::defaultCenter().removeObserver(this);
     EXPECT_EQ(seen, (std::vector<Value> { 2, 4, 2 }));
     EXPECT_EQ(notifications, 3);
+}
+
+// The file is written afresh (a new file renamed over the old) whenever the store has changes to save.
+ino_t fileIdentity(const QString& path)
+{
+    struct stat status { };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST_F(UserDefaultsTest, SettingWhatTheStoreHoldsLeavesTheFileAlone)
+{
+    struct Case {
+        const char* name;
+        Value held;
+        Value set;
+        bool rewritten;
+        Value::Kind readBack;
+    };
+    const Case cases[] = {
+        { "the same string", "Courier Prime", "Courier Prime", false, Value::Kind::String },
+        { "the same list", ValueArray { "file:///a.qvproj", "file:///b.qvproj" }, ValueArray { "file:///a.qvproj", "file:///b.qvproj" }, false, Value::Kind::Array },
+        { "another order", ValueArray { "file:///a.qvproj", "file:///b.qvproj" }, ValueArray { "file:///b.qvproj", "file:///a.qvproj" }, true, Value::Kind::Array },
+        { "an equal number of another type", 1, 1.0, true, Value::Kind::Double },
+        { "another string", "Courier Prime", "Palatino", true, Value::Kind::String },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        defaults->setObject(test.held, "key");
+        ASSERT_TRUE(defaults->synchronize());
+        const ino_t before = fileIdentity(path());
+        ASSERT_NE(before, ino_t(0));
+        int heard = 0;
+        KeyValueObservation observation = defaults->observe("key", KeyValueObservingOption::New, [&](Object&, const KeyValueChange&) { ++heard; });
+        defaults->setObject(test.set, "key");
+        ASSERT_TRUE(defaults->synchronize());
+        EXPECT_EQ(fileIdentity(path()) != before, test.rewritten);
+        EXPECT_EQ(heard, 1) << "observers hear every set, whether or not it changes the file";
+        Ref<UserDefaults> reread = make<UserDefaults>(path());
+        EXPECT_EQ(reread->objectForKey("key"), test.set);
+        EXPECT_EQ(reread->objectForKey("key").kind(), test.readBack);
+    }
 }
 
 struct UserDefaultsControllerTest : UserDefaultsTest {
