@@ -18,6 +18,7 @@
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/panels/SavePanel.h"
 #include "platform/ui/responder/Application.h"
+#include "platform/ui/views/StandardIcons.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -152,7 +153,7 @@ void QXProjectOutlineController::loadView()
     add->setAutoRaise(true);
     m_addButton = add;
     auto* action = new QToolButton(m_projectActionsContainer);
-    action->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    action->setIcon(qv::standardIcon(QStyle::SP_FileDialogDetailedView));
     action->setToolTip(qv::localizedString(QStringLiteral("Actions")));
     action->setAutoRaise(true);
     m_actionButton = action;

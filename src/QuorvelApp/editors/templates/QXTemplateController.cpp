@@ -12,6 +12,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/UserDefaultsController.h"
 #include "platform/ui/panels/Alert.h"
+#include "platform/ui/views/StandardIcons.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,14 +28,13 @@ const QString Divider = QStringLiteral("---");
 
 QIcon iconForTemplate(const TemplateRecord& record)
 {
-    QStyle* style = QApplication::style();
     if (record.type == TemplateRecord::projectType())
-        return style->standardIcon(QStyle::SP_DirIcon);
+        return qv::standardIcon(QStyle::SP_DirIcon);
     if (record.type == QVBookClass)
-        return style->standardIcon(QStyle::SP_FileDialogContentsView);
+        return qv::standardIcon(QStyle::SP_FileDialogContentsView);
     if (record.type == QVNoteClass)
-        return style->standardIcon(QStyle::SP_FileIcon);
-    return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+        return qv::standardIcon(QStyle::SP_FileIcon);
+    return qv::standardIcon(QStyle::SP_FileDialogDetailedView);
 }
 
 // A template as an item of the card list: its title under the card, its description on it.

@@ -11,6 +11,7 @@
 #include "QVRDF/RDFResource.h"
 
 #include "platform/foundation/RegularFile.h"
+#include "platform/ui/views/StandardIcons.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -28,7 +29,7 @@ QIcon themed(const char* name, QStyle::StandardPixmap fallback)
     const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
     if (!icon.isNull())
         return icon;
-    return QApplication::style() ? QApplication::style()->standardIcon(fallback) : QIcon();
+    return qv::standardIcon(fallback);
 }
 
 // An icon file is a few kilobytes; anything far larger is not one of ours.

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/responder/Application.h"
+#include "platform/ui/views/StandardIcons.h"
 
 #include <QApplication>
 #include <QDir>
@@ -126,7 +127,7 @@ QWidget* QXWelcomeWindowController::makeHelpLinks()
     m_helpLinks->setSpacing(6);
     m_helpLinks->setStyleSheet(QStringLiteral("QListWidget { background: transparent; } QListWidget::item:selected { background: transparent; }"));
     for (const HelpLink& link : helpLinks) {
-        auto* item = new QListWidgetItem(squareIcon(QApplication::style()->standardIcon(link.icon), m_helpLinks->iconSize()),
+        auto* item = new QListWidgetItem(squareIcon(qv::standardIcon(link.icon), m_helpLinks->iconSize()),
             qv::localizedString(link.title) + QStringLiteral("\n") + qv::localizedString(link.description), m_helpLinks);
         item->setSizeHint(QSize(0, 48));
     }
@@ -141,7 +142,7 @@ void QXWelcomeWindowController::showWindow(QObject* sender)
     m_recentDocumentURLs = QVDocumentController::shared().recentDocumentURLs();
     m_recentRows->clear();
     for (const QUrl& url : m_recentDocumentURLs) {
-        auto* item = new QStandardItem(QApplication::style()->standardIcon(QStyle::SP_FileIcon), QFileInfo(url.toLocalFile()).completeBaseName());
+        auto* item = new QStandardItem(qv::standardIcon(QStyle::SP_FileIcon), QFileInfo(url.toLocalFile()).completeBaseName());
         item->setToolTip(QDir::toNativeSeparators(url.toLocalFile()));
         m_recentRows->appendRow(item);
     }

@@ -1,6 +1,7 @@
 #include "QuorvelApp/shell/preferences/QuorvelActionPreferencePaneExtension.h"
 
 #include "QVAppKit/editors/actions/QVActionPreferencesController.h"
+#include "platform/ui/views/StandardIcons.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -13,7 +14,7 @@ QuorvelActionPreferencePaneExtension::QuorvelActionPreferencePaneExtension(QVAct
 
 QIcon QuorvelActionPreferencePaneExtension::preferencePaneImage()
 {
-    return QIcon::fromTheme(QStringLiteral("application-x-addon"), QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    return QIcon::fromTheme(QStringLiteral("application-x-addon"), qv::standardIcon(QStyle::SP_FileDialogDetailedView));
 }
 
 void QuorvelActionPreferencePaneExtension::loadView()

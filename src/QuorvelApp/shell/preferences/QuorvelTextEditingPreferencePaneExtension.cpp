@@ -9,6 +9,7 @@
 #include "platform/ui/panels/Alert.h"
 #include "platform/ui/panels/SavePanel.h"
 #include "platform/ui/textview/TextChecker.h"
+#include "platform/ui/views/StandardIcons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,7 +60,7 @@ QuorvelTextEditingPreferencePaneExtension::~QuorvelTextEditingPreferencePaneExte
 
 QIcon QuorvelTextEditingPreferencePaneExtension::preferencePaneImage()
 {
-    return QIcon::fromTheme(QStringLiteral("accessories-text-editor"), QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+    return QIcon::fromTheme(QStringLiteral("accessories-text-editor"), qv::standardIcon(QStyle::SP_FileIcon));
 }
 
 void QuorvelTextEditingPreferencePaneExtension::loadView()

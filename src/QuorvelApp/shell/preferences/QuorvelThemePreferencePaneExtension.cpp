@@ -7,6 +7,7 @@
 #include "platform/text/Font.h"
 #include "platform/ui/panels/ColorWell.h"
 #include "platform/ui/panels/FontPanel.h"
+#include "platform/ui/views/StandardIcons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,7 +68,7 @@ QuorvelThemePreferencePaneExtension::~QuorvelThemePreferencePaneExtension() = de
 
 QIcon QuorvelThemePreferencePaneExtension::preferencePaneImage()
 {
-    return QIcon::fromTheme(QStringLiteral("preferences-desktop-theme"), QApplication::style()->standardIcon(QStyle::SP_DesktopIcon));
+    return QIcon::fromTheme(QStringLiteral("preferences-desktop-theme"), qv::standardIcon(QStyle::SP_DesktopIcon));
 }
 
 QString QuorvelThemePreferencePaneExtension::fontSettingDescription(const QString& displayName, double pointSize)

@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/UserDefaultsController.h"
 #include "platform/ui/panels/Sheet.h"
+#include "platform/ui/views/StandardIcons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,7 +42,7 @@ QuorvelUIPreferencePaneExtension::QuorvelUIPreferencePaneExtension(qv::SoftwareU
 
 QIcon QuorvelUIPreferencePaneExtension::preferencePaneImage()
 {
-    return QIcon::fromTheme(QStringLiteral("preferences-system"), QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+    return QIcon::fromTheme(QStringLiteral("preferences-system"), qv::standardIcon(QStyle::SP_ComputerIcon));
 }
 
 double QuorvelUIPreferencePaneExtension::checkIntervalForTag(qint64 tag)

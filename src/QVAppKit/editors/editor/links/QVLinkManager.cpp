@@ -13,6 +13,7 @@
 #include "platform/text/TextStorage.h"
 #include "platform/ui/panels/Sheet.h"
 #include "platform/ui/textview/TextView.h"
+#include "platform/ui/views/StandardIcons.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -31,7 +32,7 @@ QString QVLinkString(const qv::Value& link)
 
 namespace {
 
-QIcon defaultItemImage() { return QApplication::style()->standardIcon(QStyle::SP_FileIcon); }
+QIcon defaultItemImage() { return qv::standardIcon(QStyle::SP_FileIcon); }
 
 } // namespace
 
