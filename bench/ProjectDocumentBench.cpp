@@ -12,8 +12,10 @@
 // Floors, measured in the same run: for opening, inflating every entry of the project file into a folder,
 // raptor2 parsing the RDF files and a libxml2 xmlTextReader pass over every text; for saving, libxml2
 // printing every text's tree, raptor2 serialising the RDF files' statements and deflating every entry into
-// a zip file. Wall time (the zip runs on another thread); the ratios to the sums are printed at the end,
-// the open's with its goal: at most twice its floors.
+// a zip file. Wall time (the zip runs on another thread); each case runs three times and its least time
+// counts, on both sides alike: on a shared machine, single runs of about a second moved by up to half
+// their time with the neighbours' load. The ratios to the sums are printed at the end, the open's with its goal: at most twice its
+// floors.
 
 #include "QuorvelApp/model/document/ProjectFolders.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
@@ -180,7 +182,7 @@ void BM_OpenProject(benchmark::State& state)
     state.counters["texts"] = double(texts);
     state.counters["words"] = double(project().words);
 }
-QV_BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 void BM_SaveProject(benchmark::State& state)
 {
@@ -203,7 +205,7 @@ void BM_SaveProject(benchmark::State& state)
     }
     document->close();
 }
-QV_BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 // ---- Floors ----
 
@@ -262,7 +264,7 @@ void BM_FloorUnzip(benchmark::State& state)
     }
     state.counters["files"] = double(files);
 }
-QV_BENCHMARK(BM_FloorUnzip)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_FloorUnzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 void raptorParse(raptor_world* world, const Entry& entry, void* context, raptor_statement_handler handler)
 {
@@ -295,7 +297,7 @@ void BM_FloorParseModels(benchmark::State& state)
     }
     state.counters["statements"] = double(statements);
 }
-QV_BENCHMARK(BM_FloorParseModels)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_FloorParseModels)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 void BM_FloorReadTexts(benchmark::State& state)
 {
@@ -313,7 +315,7 @@ void BM_FloorReadTexts(benchmark::State& state)
     }
     state.counters["texts"] = double(texts);
 }
-QV_BENCHMARK(BM_FloorReadTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_FloorReadTexts)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 void BM_FloorPrintTexts(benchmark::State& state)
 {
@@ -337,7 +339,7 @@ void BM_FloorPrintTexts(benchmark::State& state)
         xmlFreeDoc(tree);
     state.counters["texts"] = double(trees.size());
 }
-QV_BENCHMARK(BM_FloorPrintTexts)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_FloorPrintTexts)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 void BM_FloorSerialiseModels(benchmark::State& state)
 {
@@ -374,7 +376,7 @@ void BM_FloorSerialiseModels(benchmark::State& state)
     }
     raptor_free_world(world);
 }
-QV_BENCHMARK(BM_FloorSerialiseModels)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_FloorSerialiseModels)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 void BM_FloorZip(benchmark::State& state)
 {
@@ -394,7 +396,7 @@ void BM_FloorZip(benchmark::State& state)
     }
     state.counters["files"] = double(entries().size());
 }
-QV_BENCHMARK(BM_FloorZip)->Unit(benchmark::kMillisecond)->UseRealTime();
+QV_BENCHMARK(BM_FloorZip)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 } // namespace
 
