@@ -8,7 +8,8 @@
 
 namespace qv {
 
-// The application style's `icon`; the same (shared) icon each time until the style is replaced.
+// The application style's `icon`; the same (shared) icon each time, kept by the style until it is
+// replaced.
 QIcon standardIcon(QStyle::StandardPixmap icon);
 
 } // namespace qv
