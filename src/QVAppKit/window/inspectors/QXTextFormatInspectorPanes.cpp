@@ -38,7 +38,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+// Named, not anonymous: the inspector's controls (declared in its header) hold pointers to these.
+namespace QXTextFormatInspectorParts {
 
 constexpr quint64 PointsUnits = 3;
 constexpr int PaneWidth = 240;
@@ -159,7 +160,9 @@ private:
     QListWidget& m_list;
 };
 
-} // namespace
+} // namespace QXTextFormatInspectorParts
+
+using namespace QXTextFormatInspectorParts;
 
 struct QXTextFormatInspector::Controls {
     QXStylePreviewView* summary {};
