@@ -2,9 +2,9 @@
 // table of one row of two cells) beside a plain QTextDocument of the same text.
 //
 // Load: the XHTML read into a storage document and its body flowed into the text, beside the text set
-// into a QTextDocument; reported beside it, the load against Qt's reader of the same XHTML. Keystroke: one letter typed into the middle of the sheet's text (the storage's
-// edit, the elements' ranges moved by it), beside one letter inserted through a QTextCursor at the same
-// place. Both run in pairs (PairedRatio.h); targets: load at most 2 times, a keystroke's median at most
+// into a QTextDocument; reported beside it, the load against Qt's reader of the same XHTML. Keystroke:
+// one letter typed into the middle of the sheet's text (the storage's edit, the elements' ranges moved
+// by it), beside one letter inserted through a QTextCursor at the same place. Both run in pairs (PairedRatio.h); targets: load at most 2 times, a keystroke's median at most
 // 2 times, and its 99th percentile (wall clock) under 16 ms.
 //
 // Repeated elements: a character's sheet shown as a project shows it (its plug-in makes the sheet's

@@ -14,7 +14,6 @@
 #include "platform/ui/panels/Alert.h"
 #include "platform/ui/views/StandardIcons.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -13,7 +13,6 @@
 #include "platform/foundation/RegularFile.h"
 #include "platform/ui/views/StandardIcons.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>

@@ -3,7 +3,6 @@
 #include "QVAppKit/editors/actions/QVActionPreferencesController.h"
 #include "platform/ui/views/StandardIcons.h"
 
-#include <QApplication>
 #include <QStyle>
 #include <QVBoxLayout>
 

@@ -11,7 +11,6 @@
 #include "platform/ui/textview/TextChecker.h"
 #include "platform/ui/views/StandardIcons.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFormLayout>

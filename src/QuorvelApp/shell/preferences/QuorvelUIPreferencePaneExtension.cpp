@@ -13,7 +13,6 @@
 #include "platform/ui/panels/Sheet.h"
 #include "platform/ui/views/StandardIcons.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>

@@ -15,7 +15,6 @@
 #include "platform/ui/textview/TextView.h"
 #include "platform/ui/views/StandardIcons.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QStyle>
 
