@@ -215,6 +215,7 @@ TEST_P(SheetCommandsKeptWindowTest, MarksTheProjectEditedIsOneUndoStepAndIsSaved
     EXPECT_EQ(story(window).toStdString(), after.toStdString());
     EXPECT_TRUE(window.window()->isWindowModified());
     quitAsksAndIsCancelled(window);
+    ASSERT_FALSE(HasFatalFailure()) << "the project is closed";
 
     MainWindowController* reopened = saveCloseAndReopenFromRecent(window);
     ASSERT_TRUE(reopened);
@@ -271,17 +272,37 @@ void withAPointInHarbour(SheetCommandsKeptWindowTest& test, MainWindowController
     test.addPoint(window, "learns to sail", SheetCommandsKeptWindowTest::harbour(window).ptr());
 }
 
-// The commands, from the menus of the sheets' fields.
-void chooseFromFieldMenu(SheetCommandsKeptWindowTest& test, MainWindowController& window, const QString& row, const QString& submenu, const QString& item)
+// The item of the menu a right click opened, or of its submenu when one is named.
+void chooseFrom(qv::Menu* menu, const QString& submenu, const QString& item)
 {
-    CharacterController* sheet = test.annasSheet(window);
-    ASSERT_TRUE(sheet);
-    qv::Menu* menu = SheetCommandsKeptWindowTest::fieldMenuOf(*sheet, row);
     ASSERT_TRUE(menu);
     if (!submenu.isEmpty())
         menu = SheetCommandsKeptWindowTest::openSubmenu(*menu, submenu);
     ASSERT_TRUE(menu) << submenu.toStdString();
     SheetCommandsKeptWindowTest::chooseItem(*menu, item);
+}
+
+// The field menu of a row of Anna's sheet.
+qv::Menu* fieldMenu(SheetCommandsKeptWindowTest& test, MainWindowController& window, const QString& row)
+{
+    CharacterController* sheet = test.annasSheet(window);
+    return sheet ? SheetCommandsKeptWindowTest::fieldMenuOf(*sheet, row) : nullptr;
+}
+
+// The menu of a right click on the sheet where `text` shows, `offset` characters in.
+qv::Menu* menuAt(StorySheetController* sheet, const QString& text, qsizetype offset)
+{
+    EXPECT_TRUE(sheet);
+    const qsizetype at = sheet ? SheetCommandsKeptWindowTest::sheetText(*sheet).indexOf(text) : -1;
+    EXPECT_GE(at, 0) << text.toStdString();
+    return at >= 0 ? SheetCommandsKeptWindowTest::rightClickSheet(*sheet, at + offset) : nullptr;
+}
+
+// The menu of a right click on Anna's n-th development point, `offset` characters into its line.
+qv::Menu* pointMenu(SheetCommandsKeptWindowTest& test, MainWindowController& window, int point, qsizetype offset)
+{
+    CharacterController* sheet = test.annasSheet(window);
+    return sheet ? SheetCommandsKeptWindowTest::rightClickSheet(*sheet, SheetCommandsKeptWindowTest::pointLine(*sheet, point) + offset) : nullptr;
 }
 
 // The panel the last command opened: the label typed over what it holds, then OK.
@@ -303,90 +324,52 @@ void confirm()
     SheetCommandsKeptWindowTest::clickOK(*panel);
 }
 
-// A right click on the sheet where `text` shows (from `from` on), then the item of the menu (or of its submenu).
-void chooseAt(StorySheetController* sheet, const QString& text, qsizetype offset, const QString& submenu, const QString& item)
-{
-    ASSERT_TRUE(sheet);
-    const qsizetype at = SheetCommandsKeptWindowTest::sheetText(*sheet).indexOf(text);
-    ASSERT_GE(at, 0) << text.toStdString() << " in " << SheetCommandsKeptWindowTest::sheetText(*sheet).toStdString();
-    qv::Menu* menu = SheetCommandsKeptWindowTest::rightClickSheet(*sheet, at + offset);
-    ASSERT_TRUE(menu) << text.toStdString();
-    if (!submenu.isEmpty())
-        menu = SheetCommandsKeptWindowTest::openSubmenu(*menu, submenu);
-    ASSERT_TRUE(menu) << submenu.toStdString();
-    SheetCommandsKeptWindowTest::chooseItem(*menu, item);
-}
-
-void choosePointCommand(SheetCommandsKeptWindowTest& test, MainWindowController& window, int point, qsizetype offset, const QString& submenu, const QString& item)
-{
-    CharacterController* sheet = test.annasSheet(window);
-    ASSERT_TRUE(sheet);
-    qv::Menu* menu = SheetCommandsKeptWindowTest::rightClickSheet(*sheet, SheetCommandsKeptWindowTest::pointLine(*sheet, point) + offset);
-    ASSERT_TRUE(menu);
-    if (!submenu.isEmpty())
-        menu = SheetCommandsKeptWindowTest::openSubmenu(*menu, submenu);
-    ASSERT_TRUE(menu) << submenu.toStdString();
-    SheetCommandsKeptWindowTest::chooseItem(*menu, item);
-}
-
 SectionController* harbourSheet(SheetCommandsKeptWindowTest& test, MainWindowController& window)
 {
     return test.openRow<SectionController>(window, QStringLiteral("Harbour"));
 }
 
 const SheetCommand Commands[] = {
-    { "ShowField", withoutBuild, [](auto& test, auto& window) { chooseFromFieldMenu(test, window, AgeProperty, "Show Field", "Build"); } },
-    { "AddField", withoutBuild, [](auto& test, auto& window) { chooseFromFieldMenu(test, window, AgeProperty, "Add Field", "Build"); } },
-    { "RemoveField", nullptr, [](auto& test, auto& window) { chooseFromFieldMenu(test, window, BuildProperty, {}, "Remove Field"); } },
+    { "ShowField", withoutBuild, [](auto& test, auto& window) { chooseFrom(fieldMenu(test, window, AgeProperty), "Show Field", "Build"); } },
+    { "AddField", withoutBuild, [](auto& test, auto& window) { chooseFrom(fieldMenu(test, window, AgeProperty), "Add Field", "Build"); } },
+    { "RemoveField", nullptr, [](auto& test, auto& window) { chooseFrom(fieldMenu(test, window, BuildProperty), {}, "Remove Field"); } },
     { "AddCustomField", nullptr, [](auto& test, auto& window) {
-         chooseFromFieldMenu(test, window, AgeProperty, "Add Field", "Custom...");
+         chooseFrom(fieldMenu(test, window, AgeProperty), "Add Field", "Custom...");
          answerFieldPanel("Scar");
      } },
     { "EditField", withScar, [](auto& test, auto& window) {
-         chooseFromFieldMenu(test, window, ScarProperty, {}, "Edit Field…");
+         chooseFrom(fieldMenu(test, window, ScarProperty), {}, "Edit Field…");
          answerFieldPanel("Old Scar");
      } },
     { "SaveFieldsAsTemplate", withoutBuild, [](auto& test, auto& window) {
-         chooseFromFieldMenu(test, window, AgeProperty, {}, "Save Fields as Template…");
+         chooseFrom(fieldMenu(test, window, AgeProperty), {}, "Save Fields as Template…");
          confirm();
      } },
     { "ResetFieldsToDefaults", withTemplate, [](auto& test, auto& window) {
-         chooseFromFieldMenu(test, window, AgeProperty, {}, "Reset Fields to Defaults…");
+         chooseFrom(fieldMenu(test, window, AgeProperty), {}, "Reset Fields to Defaults…");
          confirm();
      } },
-    { "AssignValue", withTobinAsAlly, [](auto& test, auto& window) {
-         qv::Menu* menu = test.allyValueMenu(window, "Tobin");
-         ASSERT_TRUE(menu);
-         qv::Menu* assign = SheetCommandsKeptWindowTest::openSubmenu(*menu, "Assign");
-         ASSERT_TRUE(assign);
-         SheetCommandsKeptWindowTest::chooseItem(*assign, "Wren");
-     } },
-    { "NewValue", withTobinAsAlly, [](auto& test, auto& window) {
-         qv::Menu* menu = test.allyValueMenu(window, "Tobin");
-         ASSERT_TRUE(menu);
-         qv::Menu* assign = SheetCommandsKeptWindowTest::openSubmenu(*menu, "Assign");
-         ASSERT_TRUE(assign);
-         SheetCommandsKeptWindowTest::chooseItem(*assign, "New character");
-     } },
-    { "RemoveValue", withTobinAsAlly, [](auto& test, auto& window) {
-         qv::Menu* menu = test.allyValueMenu(window, "Tobin");
-         ASSERT_TRUE(menu);
-         SheetCommandsKeptWindowTest::chooseItem(*menu, "Remove");
-     } },
-    { "AddPoint", nullptr, [](auto& test, auto& window) { chooseAt(test.annasSheet(window), "Development Points", 2, {}, "Add Point"); } },
-    { "MoveUp", withTwoPoints, [](auto& test, auto& window) { choosePointCommand(test, window, 1, 0, {}, "Move Up"); } },
-    { "MoveDown", withTwoPoints, [](auto& test, auto& window) { choosePointCommand(test, window, 0, 0, {}, "Move Down"); } },
-    { "AssignPointToSection", withTwoPoints, [](auto& test, auto& window) { choosePointCommand(test, window, 1, 5, "Assign to Section", "Harbour"); } },
+    { "AssignValue", withTobinAsAlly, [](auto& test, auto& window) { chooseFrom(test.allyValueMenu(window, "Tobin"), "Assign", "Wren"); } },
+    { "NewValue", withTobinAsAlly, [](auto& test, auto& window) { chooseFrom(test.allyValueMenu(window, "Tobin"), "Assign", "New character"); } },
+    { "RemoveValue", withTobinAsAlly, [](auto& test, auto& window) { chooseFrom(test.allyValueMenu(window, "Tobin"), {}, "Remove"); } },
+    { "AddPoint", nullptr, [](auto& test, auto& window) { chooseFrom(menuAt(test.annasSheet(window), "Development Points", 2), {}, "Add Point"); } },
+    { "MoveUp", withTwoPoints, [](auto& test, auto& window) { chooseFrom(pointMenu(test, window, 1, 0), {}, "Move Up"); } },
+    { "MoveDown", withTwoPoints, [](auto& test, auto& window) { chooseFrom(pointMenu(test, window, 0, 0), {}, "Move Down"); } },
+    { "AssignPointToSection", withTwoPoints, [](auto& test, auto& window) { chooseFrom(pointMenu(test, window, 1, 5), "Assign to Section", "Harbour"); } },
     { "AssignPlotPointToSection", nullptr, [](auto& test, auto& window) {
-         chooseAt(test.template openRow<PlotPointController>(window, QStringLiteral("Storm")), "Unassigned", 2, "Assign to Section", "Harbour");
+         chooseFrom(menuAt(test.template openRow<PlotPointController>(window, QStringLiteral("Storm")), "Unassigned", 2), "Assign to Section", "Harbour");
      } },
-    { "RemovePlotPointFromSection", withStormInHarbour, [](auto& test, auto& window) { chooseAt(harbourSheet(test, window), "Storm", 2, {}, "Remove from Section"); } },
-    { "NewPlotPoint", nullptr, [](auto& test, auto& window) { chooseAt(harbourSheet(test, window), "Plot Points", 2, {}, "New Plot Point"); } },
+    { "RemovePlotPointFromSection", withStormInHarbour, [](auto& test, auto& window) { chooseFrom(menuAt(harbourSheet(test, window), "Storm", 2), {}, "Remove from Section"); } },
+    { "NewPlotPoint", nullptr, [](auto& test, auto& window) { chooseFrom(menuAt(harbourSheet(test, window), "Plot Points", 2), {}, "New Plot Point"); } },
     { "AddDevelopmentPointInSection", nullptr, [](auto& test, auto& window) {
-         chooseAt(harbourSheet(test, window), "Character Development Points", 2, "Add Development Point", "Tobin");
+         chooseFrom(menuAt(harbourSheet(test, window), "Character Development Points", 2), "Add Development Point", "Tobin");
      } },
-    { "RemoveDevelopmentPointFromSection", withAPointInHarbour, [](auto& test, auto& window) { chooseAt(harbourSheet(test, window), "learns to sail", 2, {}, "Remove from Section"); } },
-    { "ChangeCharacterOfAPointInSection", withAPointInHarbour, [](auto& test, auto& window) { chooseAt(harbourSheet(test, window), "Anna: ", 1, "Change Character", "Wren"); } },
+    { "RemoveDevelopmentPointFromSection", withAPointInHarbour, [](auto& test, auto& window) {
+         chooseFrom(menuAt(harbourSheet(test, window), "learns to sail", 2), {}, "Remove from Section");
+     } },
+    { "ChangeCharacterOfAPointInSection", withAPointInHarbour, [](auto& test, auto& window) {
+         chooseFrom(menuAt(harbourSheet(test, window), "Anna: ", 1), "Change Character", "Wren");
+     } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, SheetCommandsKeptWindowTest, ::testing::ValuesIn(Commands), [](const auto& info) { return std::string(info.param.name); });
