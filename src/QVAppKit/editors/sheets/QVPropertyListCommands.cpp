@@ -210,7 +210,7 @@ void QVPropertyListObjectElement::editCustomField(const QString& label, const QS
         return;
     qv::RefPtr<RDFPropertyDescription> description = m_selectedRow->propertyDescription();
     RDFModel* items = model();
-    if (!description || !items)
+    if (!description || !items || (description->label() == label && description->comment() == comment))
         return;
     // A changed copy of the description in a copy of the vocabulary: undo gives the model back the one it had.
     qv::Ref<RDFPropertyDescription> edited = description->isObjectProperty()

@@ -121,11 +121,6 @@ QVSheetModelEdit::QVSheetModelEdit(RDFModel& model)
 
 QVSheetModelEdit::~QVSheetModelEdit() = default;
 
-RDFModel& QVSheetModelEdit::model() const
-{
-    return m_model;
-}
-
 void QVSheetModelEdit::watch(RDFResource* resource)
 {
     if (!resource || std::any_of(m_taken.begin(), m_taken.end(), [&](const Taken& taken) { return taken.resource.ptr() == resource; }))

@@ -42,7 +42,6 @@ public:
     QVSheetModelEdit(const QVSheetModelEdit&) = delete;
     QVSheetModelEdit& operator=(const QVSheetModelEdit&) = delete;
 
-    RDFModel& model() const;
     // Takes the resource's values and items as they are now; none is ignored, a second call too.
     void watch(RDFResource* resource);
     // A resource the command made.
