@@ -1,10 +1,12 @@
 #include "plugins/CharacterController.h"
 
+#include "plugins/CharacterPointOrder.h"
 #include "plugins/SheetMenus.h"
 
 #include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
 #include "QVAppKit/editors/plugins/QVPlugin.h"
 #include "QVAppKit/editors/sheets/QVResourceObjectElement.h"
+#include "QVAppKit/editors/sheets/QVSheetModelEdit.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFQuorvelObject.h"
 #include "platform/foundation/LocalizedString.h"
@@ -62,41 +64,35 @@ QString CharacterController::untitledTitle() const
     return qv::localizedString(QStringLiteral("Character"));
 }
 
-QList<qv::Ref<RDFResource>> CharacterController::characterPoints() const
+qv::RefPtr<RDFResource> CharacterController::itemForIdentifier(const QString& identifier)
 {
-    QList<qv::Ref<RDFResource>> points;
-    if (!item())
-        return points;
-    for (const qv::Ref<RDFItem>& value : item()->valuesForProperty(QVCharacterPointProperty)) {
-        if (auto* point = dynamic_cast<RDFResource*>(value.ptr()))
-            points.append(*point);
-    }
-    return points;
+    qv::RefPtr<RDFResource> character = StorySheetController::itemForIdentifier(identifier);
+    // The page lists the points as the model holds them: in their stored order.
+    if (character)
+        CharacterPointOrder::arrange(*character);
+    return character;
 }
 
-void CharacterController::setCharacterPoints(const QList<qv::Ref<RDFResource>>& points)
+QList<qv::Ref<RDFResource>> CharacterController::characterPoints() const
 {
-    // The model keeps a property's values in the order they were added: the list is written anew.
-    for (const qv::Ref<RDFResource>& point : characterPoints())
-        item()->removeValue(point, QVCharacterPointProperty);
-    for (const qv::Ref<RDFResource>& point : points)
-        item()->addValue(point, QVCharacterPointProperty);
+    return item() ? CharacterPointOrder::pointsOf(*item()) : QList<qv::Ref<RDFResource>>();
 }
 
 qv::RefPtr<RDFResource> CharacterController::addCharacterPoint(const RDFResource* after)
 {
     if (!item() || !model())
         return nullptr;
-    qv::Ref<RDFResource> point = model()->createResource(QString(), QVCharacterPointClass);
-    QList<qv::Ref<RDFResource>> points = characterPoints();
-    const auto found = std::find_if(points.begin(), points.end(), [&](const qv::Ref<RDFResource>& each) { return each.ptr() == after; });
-    if (found == points.end()) {
-        item()->addValue(point, QVCharacterPointProperty);
-    } else {
-        points.insert(found - points.begin() + 1, point);
-        setCharacterPoints(points);
-    }
-    return qv::RefPtr<RDFResource>(point.ptr());
+    qv::RefPtr<RDFResource> added;
+    performModelEdit(qv::localizedString(QStringLiteral("Add Point")), [&](QVSheetModelEdit& edit) {
+        qv::Ref<RDFResource> point = model()->createResource(QString(), QVCharacterPointClass);
+        edit.noteMade(point.ptr());
+        QList<qv::Ref<RDFResource>> points = characterPoints();
+        const auto found = std::find_if(points.begin(), points.end(), [&](const qv::Ref<RDFResource>& each) { return each.ptr() == after; });
+        points.insert(found == points.end() ? points.size() : found - points.begin() + 1, point);
+        CharacterPointOrder::setPoints(*item(), points, edit);
+        added = qv::RefPtr<RDFResource>(point.ptr());
+    });
+    return added;
 }
 
 void CharacterController::deleteCharacterPoint(RDFResource& point)
@@ -133,13 +129,16 @@ void CharacterController::exchangeCharacterPoints(qsizetype first, qsizetype sec
     if (first < 0 || second < 0 || first >= points.size() || second >= points.size())
         return;
     points.swapItemsAt(first, second);
-    setCharacterPoints(points);
+    performModelEdit(qv::localizedString(QStringLiteral("Move Point")), [&](QVSheetModelEdit& edit) { CharacterPointOrder::setPoints(*item(), points, edit); });
 }
 
 void CharacterController::assignSection(RDFResource& point, RDFResource* section)
 {
-    const qv::RefPtr<RDFItem> old = point.valueForProperty(QVSectionProperty);
-    point.replaceValue(old.get(), QVSectionProperty, section);
+    performModelEdit(qv::localizedString(QStringLiteral("Assign to Section")), [&](QVSheetModelEdit& edit) {
+        edit.watch(&point);
+        const qv::RefPtr<RDFItem> old = point.valueForProperty(QVSectionProperty);
+        point.replaceValue(old.get(), QVSectionProperty, section);
+    });
 }
 
 qv::RefPtr<RDFResource> CharacterController::findResource(const QString& uri) const

@@ -1,8 +1,8 @@
 #pragma once
 
 // The character sheet. Besides the common sheet behaviour it keeps the character's development points:
-// an ordered list of point items (values of the character-point property), each of which may name a
-// section of the manuscript. Points are added after another one (or at the end), moved up and down,
+// an ordered list of point items (values of the character-point property, in their stored order:
+// CharacterPointOrder.h), each of which may name a section of the manuscript. Points are added after another one (or at the end), moved up and down,
 // assigned a section or none, and deleted (undoably, through the plug-in); the sections a point can be
 // assigned to are the model's sections by their order.
 //
@@ -22,7 +22,7 @@ public:
     ~CharacterController() override;
     QString className() const override { return QStringLiteral("CharacterController"); }
 
-    // The character's points, in the model's order; empty without a character.
+    // The character's points, in their stored order; empty without a character.
     QList<qv::Ref<RDFResource>> characterPoints() const;
 
     // A new point right after `after` when that is one of the points, else at the end.
@@ -53,9 +53,10 @@ public:
 
 protected:
     QString untitledTitle() const override;
+    // The character, its points' values arranged in their stored order.
+    qv::RefPtr<RDFResource> itemForIdentifier(const QString& identifier) override;
 
 private:
-    void setCharacterPoints(const QList<qv::Ref<RDFResource>>& points);
     qv::RefPtr<RDFResource> findResource(const QString& uri) const;
 
     std::unique_ptr<qv::Menu> m_pointsMenu;

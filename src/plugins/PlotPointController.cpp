@@ -1,6 +1,7 @@
 #include "plugins/PlotPointController.h"
 
 #include "QVAppKit/editors/sheets/QVResourceObjectElement.h"
+#include "QVAppKit/editors/sheets/QVSheetModelEdit.h"
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/LocalizedString.h"
 
@@ -29,6 +30,10 @@ void PlotPointController::assignSection(RDFResource* section)
     if (!item())
         return;
     const qv::RefPtr<RDFItem> old = item()->valueForProperty(QVSectionProperty);
-    if (old.get() != section)
+    if (old.get() == section)
+        return;
+    performModelEdit(qv::localizedString(QStringLiteral("Assign to Section")), [&](QVSheetModelEdit& edit) {
+        edit.watch(item());
         item()->replaceValue(old.get(), QVSectionProperty, section);
+    });
 }

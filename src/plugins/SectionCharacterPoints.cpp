@@ -1,8 +1,10 @@
 #include "plugins/SectionCharacterPoints.h"
 
+#include "plugins/CharacterPointOrder.h"
 #include "plugins/SheetMenus.h"
 #include "plugins/StorySheetController.h"
 
+#include "QVAppKit/editors/sheets/QVSheetModelEdit.h"
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/menu/MenuItem.h"
@@ -99,16 +101,26 @@ qv::RefPtr<RDFResource> SectionCharacterPoints::addCharacterPoint(RDFResource& c
     RDFModel* model = m_sheet.model();
     if (!section || !model)
         return nullptr;
-    qv::Ref<RDFResource> point = model->createResource(QString(), QVCharacterPointClass);
-    point->addValue(*section, QVSectionProperty);
-    character.addValue(point, QVCharacterPointProperty);
-    return qv::RefPtr<RDFResource>(point.ptr());
+    qv::RefPtr<RDFResource> added;
+    m_sheet.performModelEdit(qv::localizedString(QStringLiteral("Add Development Point")), [&](QVSheetModelEdit& edit) {
+        qv::Ref<RDFResource> point = model->createResource(QString(), QVCharacterPointClass);
+        edit.noteMade(point.ptr());
+        point->addValue(*section, QVSectionProperty);
+        CharacterPointOrder::appendPoint(character, point, edit);
+        added = qv::RefPtr<RDFResource>(point.ptr());
+    });
+    return added;
 }
 
 void SectionCharacterPoints::removeCharacterPoint(RDFResource& point)
 {
-    if (RDFResource* section = m_sheet.item())
+    RDFResource* section = m_sheet.item();
+    if (!section)
+        return;
+    m_sheet.performModelEdit(qv::localizedString(QStringLiteral("Remove from Section")), [&](QVSheetModelEdit& edit) {
+        edit.watch(&point);
         point.removeValue(*section, QVSectionProperty);
+    });
 }
 
 void SectionCharacterPoints::assignCharacter(RDFResource& point, RDFResource& character)
@@ -118,9 +130,12 @@ void SectionCharacterPoints::assignCharacter(RDFResource& point, RDFResource& ch
         return;
     // The point stays alive while it moves: the old character's value may be its last reference.
     const qv::Ref<RDFResource> keep(point);
-    if (current)
-        current->removeValue(point, QVCharacterPointProperty);
-    character.addValue(point, QVCharacterPointProperty);
+    m_sheet.performModelEdit(qv::localizedString(QStringLiteral("Change Character")), [&](QVSheetModelEdit& edit) {
+        edit.watch(current);
+        if (current)
+            current->removeValue(point, QVCharacterPointProperty);
+        CharacterPointOrder::appendPoint(character, point, edit);
+    });
 }
 
 qv::Menu* SectionCharacterPoints::menuNamed(const QString& name) const

@@ -2,6 +2,7 @@
 
 #include "plugins/SheetMenus.h"
 
+#include "QVAppKit/editors/sheets/QVSheetModelEdit.h"
 #include "QVRDF/RDFConstants.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/ui/menu/MenuItem.h"
@@ -56,17 +57,27 @@ qv::RefPtr<RDFResource> SectionController::addPlotPoint()
 {
     if (!item())
         return nullptr;
-    qv::RefPtr<RDFResource> point = makeResourceOfType(QVPlotPointClass);
-    if (!point || !point->hasResourceType(QVPlotPointClass))
-        return nullptr;
-    point->replaceValue(point->valueForProperty(QVSectionProperty).get(), QVSectionProperty, item());
-    return point;
+    // The new plot point (in the plot's container) and its link here are one step.
+    qv::RefPtr<RDFResource> added;
+    performModelEdit(qv::localizedString(QStringLiteral("New Plot Point")), [&](QVSheetModelEdit& edit) {
+        qv::RefPtr<RDFResource> point = makeResourceOfType(QVPlotPointClass);
+        edit.noteMade(point.get());
+        if (!point || !point->hasResourceType(QVPlotPointClass))
+            return;
+        point->replaceValue(point->valueForProperty(QVSectionProperty).get(), QVSectionProperty, item());
+        added = point;
+    });
+    return added;
 }
 
 void SectionController::removePlotPoint(RDFResource& point)
 {
-    if (item())
+    if (!item())
+        return;
+    performModelEdit(qv::localizedString(QStringLiteral("Remove from Section")), [&](QVSheetModelEdit& edit) {
+        edit.watch(&point);
         point.removeValue(*item(), QVSectionProperty);
+    });
 }
 
 qv::Menu* SectionController::menuNamed(const QString& name) const

@@ -78,9 +78,6 @@ StorySheetController::~StorySheetController()
     // Undo must never reach the text of a closed sheet.
     if (QVPlugin* owner = m_plugin.get(); owner && owner->undoManager() && xmlDocument() && xmlDocument()->textStorage())
         owner->undoManager()->removeAllActionsWithTarget(static_cast<qv::TextStorage*>(xmlDocument()->textStorage().get()));
-    // Nor the model changes made from it (they are registered by the model source part of this object).
-    if (QVPlugin* owner = m_plugin.get(); owner && owner->undoManager())
-        owner->undoManager()->removeAllActionsWithTarget(static_cast<const QVSheetModelSource*>(this));
     m_url = QUrl();
     setXmlDocument(nullptr);
     removeFeature(*m_clickFeature);

@@ -64,8 +64,9 @@ public:
     qv::RefPtr<RDFResource> makeResourceOfType(const QString& type) override;
     // The insert-link sheet offers each item with the sidebar's icon for it.
     std::optional<QIcon> linkManagerImageForResource(QVLinkManager& manager, RDFResource& resource) override;
-    // Model changes made from the sheet (a picture set in an image well) undo with the project's edits;
-    // a picture from outside becomes an image item of the project.
+    // Model changes made from the sheet (its menus' commands, a picture set in an image well) are steps
+    // of the project's undo manager, so they mark the project edited and undo with its other edits; a
+    // picture from outside becomes an image item of the project.
     qv::UndoManager* modelUndoManager() const override;
     qv::RefPtr<RDFResource> addImage(const QImage& image, const QUrl& source) override;
     // The sheet's panels' help: the page of the anchor on the maker's support site.

@@ -3,6 +3,7 @@
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/model/items/ProjectItemTypes.h"
 
+#include "QVAppKit/editors/sheets/QVSheetContent.h"
 #include "QVAppKit/model/textruns/QVAttributedStringRuns.h"
 #include "QVRDF/RDFResource.h"
 #include "QVWP/storage/QVXMLStorage.h"
@@ -113,7 +114,9 @@ qv::ValueDictionary StorySheetPlugin::exportableObjectForResource(const RDFResou
     if (!sheet || !sheet->textStorage())
         return {};
     qv::ValueDictionary result;
-    result.insert(QStringLiteral("NSTextStorage"), qv::Value(QVAppKitExtensions::exportableTextStorageForBasePath(*sheet->textStorage(), basePath)));
+    // What the sheet holds, in words, not the prompts it shows for empty fields and lists.
+    const qv::Ref<qv::AttributedString> content = QVSheetContent::exportableText(*sheet->textStorage());
+    result.insert(QStringLiteral("NSTextStorage"), qv::Value(QVAppKitExtensions::exportableTextStorageForBasePath(content, basePath)));
     result.insert(QStringLiteral("DocumentAttributes"), qv::Value(qv::ValueDictionary()));
     if (m_exportControllers) {
         m_exportControllers->append(*controller);

@@ -54,8 +54,10 @@ public:
     // this plug-in; null for a page the plug-in does not show.
     qv::RefPtr<QVXMLPageController> controllerForURL(const QUrl& url) override;
 
-    // The item's sheet as export input: {"NSTextStorage": the sheet's text with attachments and links
-    // relative to `basePath`, "DocumentAttributes": {}}; empty when the item has no sheet. The controller
+    // The item's sheet as export input: {"NSTextStorage": the sheet's text (its tokens as words, without
+    // the prompts of empty fields and lists) with attachments and links relative to `basePath`,
+    // "DocumentAttributes": {}};
+    // empty when the item has no sheet. The controller
     // that rendered it lives until the event loop turns (with every other one made meanwhile).
     qv::ValueDictionary exportableObjectForResource(const RDFResource& resource, const QString& basePath);
     const QList<qv::Ref<StorySheetController>>* exportControllers() const { return m_exportControllers ? &*m_exportControllers : nullptr; }

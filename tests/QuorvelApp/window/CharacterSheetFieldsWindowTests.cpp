@@ -7,16 +7,11 @@
 
 #include "plugins/CharacterController.h"
 
-#include "QVAppKit/editors/sheets/QVPropertyElement.h"
-#include "QVAppKit/editors/sheets/QVPropertyListObjectElement.h"
-
 #include "QVRDF/RDFConstants.h"
 
 #include "platform/ui/textview/CompletionPopup.h"
 
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 
 namespace {
 
@@ -24,70 +19,7 @@ using windowtest::StorySheetWindowFixture;
 
 const QString AllyProperty = QVQuorvelExtensionsNamespace + QStringLiteral("ally");
 
-class CharacterSheetFieldsWindowTest : public StorySheetWindowFixture {
-protected:
-    static QVPropertyListObjectElement* fieldsOf(CharacterController& sheet)
-    {
-        return dynamic_cast<QVPropertyListObjectElement*>(elementWithId(sheet, QStringLiteral("fields")));
-    }
-    static QStringList rowProperties(CharacterController& sheet)
-    {
-        QStringList properties;
-        if (QVPropertyListObjectElement* list = fieldsOf(sheet)) {
-            for (const auto& row : list->rows())
-                properties << row->propertyURI();
-        }
-        return properties;
-    }
-    static QVPropertyElement* rowOf(CharacterController& sheet, const QString& property)
-    {
-        if (QVPropertyListObjectElement* list = fieldsOf(sheet)) {
-            for (const auto& row : list->rows()) {
-                if (row->propertyURI() == property)
-                    return row.ptr();
-            }
-        }
-        return nullptr;
-    }
-    // The field menu of the row, from a right click on its label.
-    static qv::Menu* fieldMenuOf(CharacterController& sheet, const QString& property)
-    {
-        QVPropertyElement* row = rowOf(sheet, property);
-        EXPECT_TRUE(row) << property.toStdString();
-        qv::Menu* menu = row ? rightClickSheet(sheet, row->labelRange().location) : nullptr;
-        EXPECT_TRUE(menu && menu->objectName() == "propertyListFieldMenu");
-        return menu;
-    }
-    static void closeMenus()
-    {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        QCoreApplication::processEvents();
-    }
-    // The panel of that name the last command opened, once it shows.
-    static QDialog* waitForPanel(const QString& name)
-    {
-        QDialog* panel = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->objectName() == name && dialog->isVisible())
-                    panel = dialog;
-            }
-            return panel != nullptr;
-        },
-            2000))
-            << name.toStdString();
-        return panel;
-    }
-    static void clickOK(QDialog& panel)
-    {
-        auto* buttons = panel.findChild<QDialogButtonBox*>();
-        ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok));
-        ASSERT_TRUE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
-};
+class CharacterSheetFieldsWindowTest : public StorySheetWindowFixture { };
 
 TEST_F(CharacterSheetFieldsWindowTest, ACustomFieldItsValueAndTheSavedTemplateComeBackAfterReopening)
 {

@@ -6,9 +6,6 @@
 #include "QuorvelApp/model/resources/QuorvelWebPages.h"
 #include "plugins/CharacterController.h"
 
-#include "QVAppKit/editors/sheets/QVPropertyElement.h"
-#include "QVAppKit/editors/sheets/QVPropertyListObjectElement.h"
-
 #include "QVRDF/RDFConstants.h"
 
 #include <QDialog>
@@ -41,34 +38,6 @@ protected:
             }
         }
         return false;
-    }
-    static QDialog* waitForPanel(const QString& name)
-    {
-        QDialog* panel = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->objectName() == name && dialog->isVisible())
-                    panel = dialog;
-            }
-            return panel != nullptr;
-        },
-            2000))
-            << name.toStdString();
-        return panel;
-    }
-    static qv::Menu* fieldMenuOf(CharacterController& sheet, const QString& property)
-    {
-        auto* list = dynamic_cast<QVPropertyListObjectElement*>(elementWithId(sheet, QStringLiteral("fields")));
-        EXPECT_TRUE(list);
-        QVPropertyElement* row = nullptr;
-        if (list) {
-            for (const auto& candidate : list->rows()) {
-                if (candidate->propertyURI() == property)
-                    row = candidate.ptr();
-            }
-        }
-        EXPECT_TRUE(row) << property.toStdString();
-        return row ? rightClickSheet(sheet, row->labelRange().location) : nullptr;
     }
     static void press(QDialog& panel, QDialogButtonBox::StandardButton which)
     {

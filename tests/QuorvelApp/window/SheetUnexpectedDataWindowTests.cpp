@@ -25,20 +25,6 @@ const QString NothingProperty = QStringLiteral("urn:x:nothing");
 
 class SheetUnexpectedDataWindowTest : public StorySheetWindowFixture {
 protected:
-    static QVPropertyListObjectElement* fieldsOf(CharacterController& sheet)
-    {
-        return dynamic_cast<QVPropertyListObjectElement*>(elementWithId(sheet, QStringLiteral("fields")));
-    }
-    static QVPropertyElement* rowOf(CharacterController& sheet, const QString& property)
-    {
-        if (QVPropertyListObjectElement* list = fieldsOf(sheet)) {
-            for (const auto& row : list->rows()) {
-                if (row->propertyURI() == property)
-                    return row.ptr();
-            }
-        }
-        return nullptr;
-    }
     // A new character whose data `alter` changes, saved, closed and opened again: its sheet, or null.
     CharacterController* reopenedCharacter(const QString& name, const std::function<void(CharacterController&)>& alter, QString& title)
     {

@@ -2,7 +2,8 @@
 
 // What the story-sheet window tests share: a new sheet made as a writer makes it (Project ▸ New Story
 // Sheet…, a card of the chooser, the new row clicked), the sheet a pane shows, right clicks on a sheet's
-// text, and a project saved, closed and opened again.
+// text, the rows of a sheet's field list and the menus and panels they open, and a project saved, closed
+// and opened again.
 
 #include "WindowTestSupport.h"
 #include "../templates/TemplateChooserSupport.h"
@@ -11,9 +12,13 @@
 #include "plugins/StorySheetController.h"
 
 #include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
+#include "QVAppKit/editors/sheets/QVPropertyElement.h"
+#include "QVAppKit/editors/sheets/QVPropertyListObjectElement.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QListWidget>
 
@@ -167,6 +172,68 @@ protected:
                 items.append(item->title() + (item->state() == qv::ControlState::On ? " ✓" : "") + (item->isEnabled() ? "" : " (off)"));
         }
         return items;
+    }
+    // The sheet's field list (the element "fields"), its rows' properties, the row of a property.
+    static QVPropertyListObjectElement* fieldsOf(StorySheetController& sheet)
+    {
+        return dynamic_cast<QVPropertyListObjectElement*>(elementWithId(sheet, QStringLiteral("fields")));
+    }
+    static QStringList rowProperties(StorySheetController& sheet)
+    {
+        QStringList properties;
+        if (QVPropertyListObjectElement* list = fieldsOf(sheet)) {
+            for (const auto& row : list->rows())
+                properties << row->propertyURI();
+        }
+        return properties;
+    }
+    static QVPropertyElement* rowOf(StorySheetController& sheet, const QString& property)
+    {
+        if (QVPropertyListObjectElement* list = fieldsOf(sheet)) {
+            for (const auto& row : list->rows()) {
+                if (row->propertyURI() == property)
+                    return row.ptr();
+            }
+        }
+        return nullptr;
+    }
+    // The field menu of the row, from a right click on its label.
+    static qv::Menu* fieldMenuOf(StorySheetController& sheet, const QString& property)
+    {
+        QVPropertyElement* row = rowOf(sheet, property);
+        EXPECT_TRUE(row) << property.toStdString();
+        qv::Menu* menu = row ? rightClickSheet(sheet, row->labelRange().location) : nullptr;
+        EXPECT_TRUE(menu && menu->objectName() == "propertyListFieldMenu");
+        return menu;
+    }
+    static void closeMenus()
+    {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QCoreApplication::processEvents();
+    }
+    // The panel of that name the last command opened, once it shows.
+    static QDialog* waitForPanel(const QString& name)
+    {
+        QDialog* panel = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->objectName() == name && dialog->isVisible())
+                    panel = dialog;
+            }
+            return panel != nullptr;
+        },
+            2000))
+            << name.toStdString();
+        return panel;
+    }
+    static void clickOK(QDialog& panel)
+    {
+        auto* buttons = panel.findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons && buttons->button(QDialogButtonBox::Ok));
+        ASSERT_TRUE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QCoreApplication::processEvents();
     }
     static void saveShot(MainWindowController& window, const QString& name)
     {

@@ -166,6 +166,9 @@ qv::Ref<qv::AttributedString> QVImageWellObjectElement::imageString()
     attachment->setAttachmentCell(qv::make<QVImageWellAttachmentCell>(shown));
     qv::Ref<qv::MutableAttributedString> result = qv::TextAttachment::attributedStringWithAttachment(attachment)->mutableCopy();
     result->addAttributes(styleAttributes(), { 0, result->length() });
+    // The default picture stands in for an empty well, as a prompt does for an empty field.
+    if (!m_imageResource)
+        result->addAttribute(QVXMLStorageElement::DefaultTextAttributeName, true, { 0, result->length() });
     return qv::Ref<qv::AttributedString>(*result);
 }
 

@@ -1,11 +1,14 @@
 // The field commands of a property list: they change the shown item's field list, the module's
-// template, the item's values or the vocabulary; the rows follow the field list.
+// template, the item's values or the vocabulary; the rows follow the field list. Each command that
+// changes the model is one undo step of the sheet's model source (QVSheetModelEdit), which marks the
+// project edited; the vocabulary is changed by giving the model a changed copy.
 
 #include "QVAppKit/editors/sheets/QVPropertyListObjectElement.h"
 
 #include "QVAppKit/editors/sheets/QVPropertyListFields.h"
 #include "QVAppKit/editors/sheets/QVPropertyListMenus.h"
 #include "QVAppKit/editors/sheets/QVSheetCommandTarget.h"
+#include "QVAppKit/editors/sheets/QVSheetModelEdit.h"
 #include "QVAppKit/editors/sheets/QVXMLStorageDocument.h"
 
 #include "QVRDF/RDFClassDescription.h"
@@ -13,6 +16,8 @@
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFResource.h"
 #include "QVRDF/RDFVocabulary.h"
+
+#include "platform/foundation/LocalizedString.h"
 
 #include <QtDebug>
 
@@ -80,12 +85,22 @@ qsizetype QVPropertyListObjectElement::indexOfSelectedProperty() const
     return index == qv::NotFound ? -1 : qsizetype(index);
 }
 
+void QVPropertyListObjectElement::performEdit(const char* actionName, const std::function<void(QVSheetModelEdit&)>& change)
+{
+    QVXMLStorageDocument* document = storageDocument();
+    if (QVSheetModelSource* source = document ? document->controller() : nullptr)
+        source->performModelEdit(qv::localizedString(QString::fromUtf8(actionName)), change);
+}
+
 void QVPropertyListObjectElement::showItem(RDFResource& property)
 {
     const qsizetype index = indexOfSelectedProperty();
     if (index < 0 || m_properties->containsItem(property))
         return;
-    (void)m_properties->replaceItemAtIndex(index + 1, property);
+    performEdit("Show Field", [&](QVSheetModelEdit& edit) {
+        edit.watch(m_properties.get());
+        (void)m_properties->replaceItemAtIndex(index + 1, property);
+    });
 }
 
 void QVPropertyListObjectElement::addItem(RDFResource& property)
@@ -93,39 +108,71 @@ void QVPropertyListObjectElement::addItem(RDFResource& property)
     const qsizetype index = indexOfSelectedProperty();
     if (!m_properties || m_properties->containsItem(property))
         return;
-    (void)m_properties->insertItem(property, index < 0 ? m_properties->itemCount() : index + 1);
+    performEdit("Add Field", [&](QVSheetModelEdit& edit) {
+        edit.watch(m_properties.get());
+        (void)m_properties->insertItem(property, index < 0 ? m_properties->itemCount() : index + 1);
+    });
 }
 
 void QVPropertyListObjectElement::removeProperty()
 {
-    if (indexOfSelectedProperty() >= 0)
-        m_properties->removeItem(*m_selectedRow->property());
+    if (indexOfSelectedProperty() < 0)
+        return;
+    const qv::Ref<RDFResource> property(*m_selectedRow->property());
+    performEdit("Remove Field", [&](QVSheetModelEdit& edit) {
+        edit.watch(m_properties.get());
+        m_properties->removeItem(property);
+    });
 }
 
 void QVPropertyListObjectElement::assignResource(RDFResource& value)
 {
     if (!m_selectedRow || !m_resource || value.stringValue().isEmpty() || m_selectedRow->propertyValue() == &value)
         return;
+    performEdit("Assign", [&](QVSheetModelEdit& edit) { assignResource(value, edit); });
+}
+
+void QVPropertyListObjectElement::assignResource(RDFResource& value, QVSheetModelEdit& edit)
+{
     const QString property = m_selectedRow->propertyURI();
+    edit.watch(m_resource.get());
     if (RDFItem* current = m_selectedRow->propertyValue())
         m_resource->replaceValue(current, property, &value);
     else
         m_resource->addValue(value, property);
 }
 
+void QVPropertyListObjectElement::removeResource(RDFResource& value)
+{
+    if (!m_selectedRow || !m_resource)
+        return;
+    const QString property = m_selectedRow->propertyURI();
+    performEdit("Remove", [&](QVSheetModelEdit& edit) {
+        edit.watch(m_resource.get());
+        m_resource->removeValue(value, property);
+    });
+}
+
 void QVPropertyListObjectElement::newResource(const QString& type, QVSheetCommandTarget& target)
 {
     QVXMLStorageDocument* document = storageDocument();
     QVSheetModelSource* controller = document ? document->controller() : nullptr;
-    if (!controller)
+    if (!controller || !m_selectedRow || !m_resource)
         return;
-    qv::RefPtr<RDFResource> made = controller->makeResourceOfType(type);
+    // The new item and its assignment are one step: undo takes both back.
+    bool made = false;
+    performEdit("New Item", [&](QVSheetModelEdit& edit) {
+        qv::RefPtr<RDFResource> item = controller->makeResourceOfType(type);
+        if (!item)
+            return;
+        made = true;
+        edit.noteMade(item.get());
+        assignResource(*item, edit);
+    });
     if (!made) {
         qWarning().noquote() << QStringLiteral("Couldn't create new resource of type:%1").arg(type);
         target.beep();
-        return;
     }
-    assignResource(*made);
 }
 
 std::optional<QString> QVPropertyListObjectElement::addCustomField(const QString& label, const QString& comment, const QString& type)
@@ -147,10 +194,13 @@ std::optional<QString> QVPropertyListObjectElement::addCustomField(const QString
     description->setComment(comment);
     description->setDefiningVocabulary(QVQuorvelExtensionsNamespace);
     description->setRdfsDomain(owner->name());
-    owner->addProperty(*description);
-    items->vocabulary().addProperty(*description);
     const qsizetype index = indexOfSelectedProperty();
-    (void)m_properties->insertItem(*items->createResource(name), index < 0 ? m_properties->itemCount() : index + 1);
+    performEdit("Add Custom Field", [&](QVSheetModelEdit& edit) {
+        // The vocabulary lists the field by its class too.
+        edit.changeVocabulary([&](RDFVocabulary& vocabulary) { vocabulary.addProperty(*description); });
+        edit.watch(m_properties.get());
+        (void)m_properties->insertItem(*items->createResource(name), index < 0 ? m_properties->itemCount() : index + 1);
+    });
     return name;
 }
 
@@ -158,34 +208,53 @@ void QVPropertyListObjectElement::editCustomField(const QString& label, const QS
 {
     if (label.isEmpty() || !validateCommand(Command::EditProperty))
         return;
-    if (qv::RefPtr<RDFPropertyDescription> description = m_selectedRow->propertyDescription()) {
-        description->setLabel(label);
-        description->setComment(comment);
-    }
-    updateChildren();
+    qv::RefPtr<RDFPropertyDescription> description = m_selectedRow->propertyDescription();
+    RDFModel* items = model();
+    if (!description || !items || (description->label() == label && description->comment() == comment))
+        return;
+    // A changed copy of the description in a copy of the vocabulary: undo gives the model back the one it had.
+    qv::Ref<RDFPropertyDescription> edited = description->isObjectProperty()
+        ? qv::Ref<RDFPropertyDescription>(qv::make<RDFObjectProperty>(description->name(), description->key(), label, description->rdfsRange()))
+        : qv::Ref<RDFPropertyDescription>(qv::make<RDFDatatypeProperty>(description->name(), description->key(), label, description->rdfsRange()));
+    edited->setComment(comment);
+    edited->setRdfsDomain(description->rdfsDomain());
+    edited->setDefiningVocabulary(description->definingVocabulary());
+    edited->setToMany(description->isToMany());
+    performEdit("Edit Field", [&](QVSheetModelEdit& edit) { edit.changeVocabulary([&](RDFVocabulary& vocabulary) { vocabulary.addProperty(*edited); }); });
 }
 
 void QVPropertyListObjectElement::saveAsTemplate()
 {
     if (!m_properties)
         return;
-    qv::Ref<RDFResource> module = moduleResource();
-    qv::RefPtr<RDFItem> saved = module->valueForProperty(QVDefaultPropertiesProperty);
-    auto* templateList = dynamic_cast<RDFResource*>(saved.get());
-    if (!templateList) {
-        qv::Ref<RDFResource> made = model()->createResource(QString(), RDFSeqClass);
-        module->addValue(*made, QVDefaultPropertiesProperty);
-        templateList = made.ptr();
-    }
-    (void)templateList->setItems(m_properties->items());
+    performEdit("Save Fields as Template", [&](QVSheetModelEdit& edit) {
+        qv::Ref<RDFResource> module = moduleResource();
+        qv::RefPtr<RDFItem> saved = module->valueForProperty(QVDefaultPropertiesProperty);
+        auto* templateList = dynamic_cast<RDFResource*>(saved.get());
+        edit.watch(templateList);
+        if (!templateList) {
+            edit.watch(module.ptr());
+            qv::Ref<RDFResource> made = model()->createResource(QString(), RDFSeqClass);
+            edit.noteMade(made.ptr());
+            module->addValue(*made, QVDefaultPropertiesProperty);
+            templateList = made.ptr();
+        }
+        (void)templateList->setItems(m_properties->items());
+    });
 }
 
 void QVPropertyListObjectElement::resetDefaults()
 {
     const RDFResourceList factory(factoryProperties());
-    qv::RefPtr<RDFItem> saved = moduleResource()->valueForProperty(QVDefaultPropertiesProperty);
-    if (auto* templateList = dynamic_cast<RDFResource*>(saved.get()))
-        (void)templateList->setItems(factory);
-    if (m_properties)
-        (void)m_properties->setItems(factory);
+    performEdit("Reset Fields to Defaults", [&](QVSheetModelEdit& edit) {
+        qv::RefPtr<RDFItem> saved = moduleResource()->valueForProperty(QVDefaultPropertiesProperty);
+        if (auto* templateList = dynamic_cast<RDFResource*>(saved.get())) {
+            edit.watch(templateList);
+            (void)templateList->setItems(factory);
+        }
+        if (m_properties) {
+            edit.watch(m_properties.get());
+            (void)m_properties->setItems(factory);
+        }
+    });
 }

@@ -111,10 +111,8 @@ QVPropertyListMenus::QVPropertyListMenus(QVPropertyListObjectElement& list)
             (void)qv::Application::shared().sendAction(QStringLiteral("navigate"), nullptr, sender);
     });
     addActionHandler(QStringLiteral("removeResource"), [this](QObject* sender) {
-        RDFResource* value = representedResource(sender);
-        QVPropertyElement* row = m_list.selectedRow();
-        if (value && row && m_list.resource())
-            m_list.resource()->removeValue(*value, row->propertyURI());
+        if (RDFResource* value = representedResource(sender))
+            m_list.removeResource(*value);
     });
     addActionHandler(QStringLiteral("addProperty"), [this](QObject*) { (void)openCustomFieldPanel(); });
     addActionHandler(QStringLiteral("editProperty"), [this](QObject*) { (void)openEditFieldPanel(); });

@@ -2,6 +2,7 @@
 
 #include "QVAppKit/editors/sheets/QVPropertyListMenus.h"
 #include "QVAppKit/editors/sheets/QVResourcePropertyElement.h"
+#include "QVAppKit/editors/sheets/QVSheetModelEdit.h"
 #include "QVAppKit/editors/sheets/QVXMLStorageDocument.h"
 
 #include "QVRDF/RDFClassDescription.h"
@@ -11,6 +12,7 @@
 #include "QVRDF/RDFVocabulary.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <algorithm>
 
@@ -30,6 +32,7 @@ QVPropertyListObjectElement::QVPropertyListObjectElement(const QString& qualifie
 
 QVPropertyListObjectElement::~QVPropertyListObjectElement()
 {
+    followVocabulary(nullptr);
     if (m_properties)
         m_properties->removeObserver(*this, ItemsKey);
 }
@@ -46,16 +49,35 @@ void QVPropertyListObjectElement::doLoad()
     parseListParams();
     QVObjectElement::doLoad();
     RDFModel* items = model();
+    followVocabulary(items);
     const std::optional<QString> item = paramWithName(QStringLiteral("resource"));
     setResource(items && item ? items->findResource(*item).get() : nullptr);
 }
 
 void QVPropertyListObjectElement::doUnload()
 {
+    followVocabulary(nullptr);
     QVObjectElement::doUnload();
     setLoaded(false);
     for (const qv::Ref<QVPropertyElement>& row : rows())
         row->doUnload();
+}
+
+void QVPropertyListObjectElement::followVocabulary(RDFModel* items)
+{
+    if (m_followedModel == items)
+        return;
+    qv::NotificationCenter& center = qv::NotificationCenter::defaultCenter();
+    if (m_followedModel)
+        center.removeObserver(this, QVSheetVocabularyDidChangeNotification, m_followedModel);
+    m_followedModel = items;
+    // Labels come from the vocabulary: the rows are made again with the labels it gives now.
+    if (items) {
+        center.addObserver(this, QVSheetVocabularyDidChangeNotification, items, [this](const qv::Notification&) {
+            if (xmlNode())
+                updateChildren();
+        });
+    }
 }
 
 void QVPropertyListObjectElement::parseListParams()

@@ -9,17 +9,21 @@
 //
 // Parameters: "resource" (the URI of the shown item), "default-property" and "exclude-property"
 // (repeatable property URIs), "module" (the sheet module's URI). The field commands (show, add, remove,
-// custom fields, save as template, reset defaults, new value items) act on the selected row.
+// custom fields, save as template, reset defaults, new value items) act on the selected row; each is one
+// undo step of the sheet's model source. The rows are rebuilt when the field list changes and when the
+// model is given another vocabulary (a field's label may have changed).
 //
 // Programming errors: "Unexpected change to _properties", "Unexpected change to keyPath %1".
 
 #include "QVAppKit/editors/sheets/QVObjectElement.h"
 #include "QVAppKit/editors/sheets/QVPropertyElement.h"
 
+#include <functional>
 #include <memory>
 
 class QVPropertyListMenus;
 class QVSheetCommandTarget;
+class QVSheetModelEdit;
 class RDFModel;
 
 class QVPropertyListObjectElement : public QVObjectElement, public QVPropertyRowOwner {
@@ -78,6 +82,8 @@ public:
     void addItem(RDFResource& property);
     void removeProperty();
     void assignResource(RDFResource& value);
+    // Takes the linked value out of the selected row's property.
+    void removeResource(RDFResource& value);
     // A new item of the type assigned to the selected row; logged with a beep when none can be made.
     void newResource(const QString& type, QVSheetCommandTarget& target);
     // Creates a custom field after the selected row; its name, or none (no type, no label, no class).
@@ -90,6 +96,10 @@ public:
 
 private:
     void updateChildren();
+    // Runs a command's change as one undo step of the sheet's model source; nothing runs without one.
+    void performEdit(const char* actionName, const std::function<void(QVSheetModelEdit&)>& change);
+    void assignResource(RDFResource& value, QVSheetModelEdit& edit);
+    void followVocabulary(RDFModel* model);
     qsizetype indexOfSelectedProperty() const;
 
     qv::Ref<QVTextTable> m_table { qv::make<QVTextTable>(2) };
@@ -101,4 +111,5 @@ private:
     qv::RefPtr<QVPropertyElement> m_selectedRow;
     bool m_updatingChildren { false };
     std::unique_ptr<QVPropertyListMenus> m_menus;
+    const RDFModel* m_followedModel { nullptr };
 };

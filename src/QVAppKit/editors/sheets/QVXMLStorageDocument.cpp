@@ -10,6 +10,7 @@
 #include "QVAppKit/editors/sheets/QVObjectElement.h"
 #include "QVAppKit/editors/sheets/QVParagraphElement.h"
 #include "QVAppKit/editors/sheets/QVSelectElement.h"
+#include "QVAppKit/editors/sheets/QVSheetModelEdit.h"
 #include "QVAppKit/editors/sheets/QVTableCellElement.h"
 #include "QVAppKit/editors/sheets/QVTableElement.h"
 #include "QVAppKit/editors/sheets/QVTableRowElement.h"
@@ -19,6 +20,7 @@
 #include "QVXML/QVXMLText.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/RegularFile.h"
 #include "platform/foundation/UndoManager.h"
 
@@ -396,13 +398,20 @@ qv::RefPtr<RDFResource> QVSheetModelSource::addImage(const QImage&, const QUrl&)
     return nullptr;
 }
 
+void QVSheetModelSource::performModelEdit(const QString& actionName, const std::function<void(QVSheetModelEdit&)>& change)
+{
+    RDFModel* items = model();
+    if (!items)
+        return;
+    QVSheetModelEdit edit(*items);
+    change(edit);
+    edit.commit(modelUndoManager(), actionName);
+}
+
 void QVSheetModelSource::undoableReplaceValue(RDFItem* oldValue, RDFItem* newValue, const QString& property, RDFResource& resource)
 {
-    if (qv::UndoManager* undo = modelUndoManager()) {
-        qv::RefPtr<RDFItem> before(oldValue);
-        qv::RefPtr<RDFItem> after(newValue);
-        qv::Ref<RDFResource> subject(resource);
-        undo->registerUndo(this, [this, before, after, property, subject] { undoableReplaceValue(after.get(), before.get(), property, subject); });
-    }
-    resource.replaceValue(oldValue, property, newValue);
+    performModelEdit(qv::localizedString(QStringLiteral("Change Value")), [&](QVSheetModelEdit& edit) {
+        edit.watch(&resource);
+        resource.replaceValue(oldValue, property, newValue);
+    });
 }

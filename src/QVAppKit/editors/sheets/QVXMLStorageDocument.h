@@ -35,6 +35,7 @@
 #include <functional>
 
 class QVCSSStyle;
+class QVSheetModelEdit;
 class QVXMLStorageElement;
 namespace qv {
 class UndoManager;
@@ -54,10 +55,14 @@ public:
     // Completion while a field is typed into: offered once typing pauses at `index`.
     virtual void startCompletionTimerAtIndex(qint64) { }
     virtual void stopCompletionTimer() { }
-    // The undo manager model changes made from the sheet are undone with; none: they are not undoable.
+    // The undo manager model changes made from the sheet are undone with (registering with it marks the
+    // project edited); none: they are not undoable.
     virtual qv::UndoManager* modelUndoManager() const { return nullptr; }
-    // Replaces a value of `resource` (none adds `newValue`; a none `newValue` removes `oldValue`) and
-    // registers the inverse replacement with `modelUndoManager`.
+    // Runs a sheet command's change of the model as one undo step of `modelUndoManager`, named for the
+    // Edit menu; `change` names what it changes and makes (QVSheetModelEdit). Without a model nothing runs.
+    void performModelEdit(const QString& actionName, const std::function<void(QVSheetModelEdit&)>& change);
+    // Replaces a value of `resource` (none adds `newValue`; a none `newValue` removes `oldValue`) as one
+    // undo step.
     virtual void undoableReplaceValue(RDFItem* oldValue, RDFItem* newValue, const QString& property, RDFResource& resource);
     // Stores an image in the project (named after the source file when there is one): its new image
     // item, or none when the project takes no images.

@@ -38,7 +38,8 @@ class QVXMLStorageDocument;
 
 class QVXMLStorageElement : public QVXMLElement, public QVWebScriptObject {
 public:
-    // Marks text that a text area shows in place of an empty value.
+    // Marks what a sheet shows in place of an empty value (a field's or a list's prompt, an empty image
+    // well's picture): never a value, never exported.
     static inline const QString DefaultTextAttributeName = QStringLiteral("quorvel-default-text");
     static inline const QString DefaultTextClass = QStringLiteral("quorvel-default-text");
     // The commands of Tab navigation.
