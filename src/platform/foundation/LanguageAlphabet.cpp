@@ -2,6 +2,8 @@
 
 #include "platform/foundation/IcuSupport.h"
 
+#include <QList>
+
 #include <unicode/ulocdata.h>
 #include <unicode/uset.h>
 
