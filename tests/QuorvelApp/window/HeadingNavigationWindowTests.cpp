@@ -4,12 +4,9 @@
 // editor's selection placard names a heading after its level; a text without its outline shown has no
 // outline pop-up.
 
-#include "TextEditorWindowSupport.h"
-#include "../templates/TemplateChooserSupport.h"
+#include "NovelWindowSupport.h"
 
 #include "QuorvelApp/editors/outlineeditor/QXOutlineController.h"
-#include "QuorvelApp/editors/templates/QXTemplateController.h"
-#include "QuorvelApp/model/templates/TemplateLibrary.h"
 
 #include "QVAppKit/views/statusbar/QXPlacardView.h"
 #include "QVAppKit/views/statusbar/QXStatusOptions.h"
@@ -18,7 +15,6 @@
 
 #include "platform/ui/itemviews/OutlineView.h"
 
-#include <QListWidget>
 #include <QMenu>
 #include <QTimer>
 
@@ -26,39 +22,8 @@ using namespace windowtest;
 
 namespace {
 
-class HeadingNavigationWindow : public TextEditorWindowFixture {
+class HeadingNavigationWindow : public NovelWindowFixture {
 protected:
-    HeadingNavigationWindow() { TemplateLibrary::setFolders(scratch.filePath(QStringLiteral("Templates")), QString()); }
-    ~HeadingNavigationWindow() override { TemplateLibrary::setFolders({}, {}); }
-
-    // File ▸ New Project from Template…, the Novel card, Choose: the project's window with the sidebar's
-    // "My Manuscript" clicked, or null.
-    MainWindowController* novelWithManuscriptShown()
-    {
-        const qsizetype before = ProjectWindows::windows().size();
-        QXTemplateController* chooser = commands->newProjectFromTemplate();
-        EXPECT_TRUE(chooser && QTest::qWaitForWindowExposed(chooser));
-        if (!chooser)
-            return nullptr;
-        chooser->categoryList()->setCurrentRow(0);
-        const int index = int(chooser->cardTitles().indexOf(QStringLiteral("Novel")));
-        EXPECT_GE(index, 0);
-        if (index < 0 || !templatetest::clickCard(*chooser, index))
-            return nullptr;
-        QTest::mouseClick(chooser->chooseButton(), Qt::LeftButton);
-        EXPECT_EQ(ProjectWindows::windows().size(), before + 1) << errors.join("; ").toStdString();
-        if (ProjectWindows::windows().size() != before + 1)
-            return nullptr;
-        MainWindowController* window = ProjectWindows::windows().last();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window->window()));
-        window->window()->activateWindow();
-        QTreeView& sidebar = outlineViewOf(*window);
-        sidebar.expandAll();
-        clickRow(sidebar, indexOfTitle(sidebar, QStringLiteral("My Manuscript")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return editorOf(*window) && editorOf(*window)->firstTextView(); }, 3000));
-        return window;
-    }
-
     static QXNavigationBarView& barOf(MainWindowController& window) { return *window.currentEditor()->navigationBar(); }
     // The heading the bar shows: its outline pop-up's title, empty when the pop-up is not shown.
     static QString shownHeading(MainWindowController& window)

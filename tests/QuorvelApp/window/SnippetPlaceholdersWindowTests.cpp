@@ -4,21 +4,14 @@
 
 #include "TextEditorWindowSupport.h"
 
-#include "QuorvelApp/shell/app/QuorvelDefaults.h"
-
 #include "QVWP/textobjects/QXPlaceholderCell.h"
-
-#include "platform/foundation/UserDefaultsController.h"
 
 namespace {
 
-// The program's preferences as it registers them at launch (Tab expands snippets), put back afterwards.
+// The program's preferences as it registers them at launch (Tab expands snippets).
 class SnippetPlaceholdersWindow : public windowtest::TextEditorWindowFixture {
 protected:
-    SnippetPlaceholdersWindow() { preferences().setInitialValues(QuorvelDefaults::initialValues()); }
-    ~SnippetPlaceholdersWindow() override { preferences().setInitialValues(kept); }
-    static qv::UserDefaultsController& preferences() { return qv::UserDefaultsController::sharedUserDefaultsController(); }
-    const qv::ValueDictionary kept = preferences().initialValues();
+    const windowtest::LaunchPreferences launched;
 };
 
 // The places of the placeholder tokens of a text.

@@ -9,6 +9,7 @@
 #include "QuorvelApp/editors/texteditor/QXTextController.h"
 #include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
 #include "QuorvelApp/window/main/ProjectSidebarController.h"
+#include "QuorvelApp/shell/app/QuorvelDefaults.h"
 
 #include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
 #include "QVAppKit/editors/editor/imagecells/QXImageResizeTracker.h"
@@ -17,6 +18,7 @@
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"
 
+#include "platform/foundation/UserDefaultsController.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
 #include "platform/text/TextAttachment.h"
@@ -26,6 +28,20 @@
 #include <QTreeView>
 
 namespace windowtest {
+
+// The program's preferences as it registers them at launch (the style shortcuts of Return and Tab, the
+// checking switches) while it lives; the test's own afterwards.
+class LaunchPreferences {
+public:
+    LaunchPreferences() { preferences().setInitialValues(QuorvelDefaults::initialValues()); }
+    ~LaunchPreferences() { preferences().setInitialValues(m_kept); }
+    LaunchPreferences(const LaunchPreferences&) = delete;
+    LaunchPreferences& operator=(const LaunchPreferences&) = delete;
+
+private:
+    static qv::UserDefaultsController& preferences() { return qv::UserDefaultsController::sharedUserDefaultsController(); }
+    const qv::ValueDictionary m_kept = preferences().initialValues();
+};
 
 class TextEditorWindowFixture : public WindowFixture {
 protected:

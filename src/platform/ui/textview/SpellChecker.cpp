@@ -95,6 +95,8 @@ SpellChecker::SpellChecker(const QString& language, const QStringList& folders, 
         if (m_hunspell)
             break;
     }
+    if (m_hunspell)
+        m_alphabet = LanguageAlphabet(m_language);
     readUserDictionary();
 }
 

@@ -10,6 +10,8 @@
 // kept one per line in `<application data>/Spelling/<locale>.dic` ("en_GB.dic"), written atomically at
 // every change, and read when the checker starts; ignored words last for the checker's life.
 
+#include "platform/foundation/LanguageAlphabet.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +50,8 @@ public:
 
     bool isAvailable() const { return bool(m_hunspell); }
     QString language() const { return m_language; }
+    // The letters the dictionary's language writes every day (none without a dictionary).
+    const LanguageAlphabet& alphabet() const { return m_alphabet; }
     // Whether the dictionary is of one of the languages a writer of `locale` writes in ("en_US" is, for
     // "en_GB"); the C locale counts as English.
     bool speaksLanguageOf(const QLocale& locale) const;
@@ -70,6 +74,7 @@ private:
     bool writeUserDictionary() const;
 
     QString m_language;
+    LanguageAlphabet m_alphabet;
     QString m_userDictionaryPath;
     std::unique_ptr<Hunspell> m_hunspell;
     std::unique_ptr<SpellingGuesser> m_guesser;

@@ -9,6 +9,7 @@
 #include "platform/ui/textview/SpellChecker.h"
 #include "platform/ui/textview/TextView.h"
 #include "platform/ui/textview/TextViewCommandRegistry.h"
+#include "platform/ui/textview/TypingSlip.h"
 
 #include <QLocale>
 #include <QMenu>
@@ -40,25 +41,6 @@ QChar smartQuote(QChar quote, QChar previous)
     if (apostrophe)
         return QChar(opening ? 0x2018 : 0x2019);
     return QChar(opening ? 0x201C : 0x201D);
-}
-
-// One edit apart (a letter changed, added, dropped, or two neighbours swapped), ignoring case.
-bool isOneEditApart(const QString& a, const QString& b)
-{
-    const QString x = a.toLower(), y = b.toLower();
-    if (x == y)
-        return true;
-    if (std::abs(x.size() - y.size()) > 1)
-        return false;
-    qsizetype i = 0;
-    while (i < x.size() && i < y.size() && x[i] == y[i])
-        ++i;
-    if (x.size() == y.size()) {
-        if (x.mid(i + 1) == y.mid(i + 1))
-            return true;
-        return i + 1 < x.size() && x[i] == y[i + 1] && x[i + 1] == y[i] && x.mid(i + 2) == y.mid(i + 2);
-    }
-    return x.size() > y.size() ? x.mid(i + 1) == y.mid(i) : x.mid(i) == y.mid(i + 1);
 }
 
 } // namespace
@@ -238,8 +220,9 @@ bool TextChecker::wordEnded(qint64 end)
 
 void TextChecker::correctTypedWord(Range word, const QString& typed, const QStringList& guesses)
 {
-    // Only a correction that is surely meant: the first guess, one slip of a finger away.
-    if (!m_spellingCorrection || guesses.isEmpty() || guesses.first() == typed || !isOneEditApart(typed, guesses.first())
+    // Only a correction that is surely meant: the first guess, one slip of a finger away, taking back
+    // nothing the writer typed on purpose.
+    if (!m_spellingCorrection || guesses.isEmpty() || guesses.first() == typed || !isSlipOfAFinger(typed, guesses.first(), spellChecker().alphabet())
         || guesses.first().contains(QLatin1Char(' ')))
         return;
     // The user typed on meanwhile: only the same word, still ended, still misspelt, at the same place,

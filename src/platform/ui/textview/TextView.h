@@ -46,6 +46,7 @@
 #include <memory>
 #include <optional>
 
+class QKeyEvent;
 class QMimeData;
 class QMenu;
 
@@ -139,6 +140,9 @@ public:
     // What typing and the input method deliver: replaces the selection (or `replacementRange`) through
     // the protocol, in the typing attributes.
     virtual void insertText(const QString& text, Range replacementRange = { NotFound, 0 });
+    // Whether a key press types its text (printable characters, neither Ctrl nor Meta held) rather than
+    // running a command or a shortcut.
+    static bool typesText(const QKeyEvent& key);
     // Inserts styled text (pasting, dropping) through the protocol, as one undo step named `actionName`.
     bool insertAttributedText(const AttributedString& text, Range range, const QString& actionName = {});
     // Runs a command: the delegate's first, then the view's own; an unknown one beeps.

@@ -9,23 +9,17 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace qv {
 
-namespace {
-
-// Text a key press types: printable characters only (control characters come as commands).
-bool isTypedText(const QString& text)
+bool TextView::typesText(const QKeyEvent& key)
 {
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text) {
-        if (c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
+    // Control characters come as commands.
+    const QString text = key.text();
+    return !text.isEmpty() && !(key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        && std::none_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
-
-} // namespace
 
 bool TextView::event(QEvent* event)
 {
@@ -33,7 +27,7 @@ bool TextView::event(QEvent* event)
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!TextViewKeyBindings::selectorForKeyEvent(*key).isEmpty()
-            || (m_editable && isTypedText(key->text()) && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))) {
+            || (m_editable && typesText(*key))) {
             event->accept();
             return true;
         }
@@ -66,7 +60,7 @@ void TextView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (m_editable && isTypedText(event->text()) && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    if (m_editable && typesText(*event)) {
         insertText(event->text());
         if (m_completion && m_completion->isVisible())
             m_completion->showCompletions(); // the list follows the partial word

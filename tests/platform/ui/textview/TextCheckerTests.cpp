@@ -4,7 +4,11 @@
 #include "TextViewTestSupport.h"
 
 #include "platform/foundation/UserDefaultsController.h"
+#include "platform/foundation/LanguageAlphabet.h"
 #include "platform/ui/textview/SpellChecker.h"
+#include "platform/ui/textview/TypingSlip.h"
+#include "support/PendingGuesses.h"
+#include "support/TypedCharacters.h"
 #include "support/WriterLocale.h"
 
 #include <QFile>
@@ -43,18 +47,10 @@ QAction* actionTitled(QMenu& menu, const QString& title)
     return nullptr;
 }
 
-// How long guesses may take: a new checker's guessing thread, at the lowest priority, first reads its
-// dictionary, which takes long on a busy machine.
-constexpr int GuessesTimeout = 30000;
+using qvtest::GuessesTimeout;
 
-// Returns once every guess asked for so far has been answered: answers come in the order asked.
-void waitForPendingGuesses()
-{
-    QObject probe;
-    bool answered = false;
-    SpellChecker::shared().requestGuesses(QStringLiteral("zzxq"), &probe, [&](const QStringList&) { answered = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, GuessesTimeout));
-}
+// Returns once every guess asked for so far has been answered.
+void waitForPendingGuesses() { ASSERT_TRUE(qvtest::waitForPendingGuesses()); }
 
 // A view that checks and corrects spelling as the user types.
 struct CorrectingTextView : ShownTextView {
@@ -64,7 +60,7 @@ struct CorrectingTextView : ShownTextView {
         view->textChecker().setAutomaticSpellingCorrectionEnabled(true);
     }
     // Keys sent at once, without turning the event loop between them (a fast typist).
-    void typeAtOnce(const QString& characters) { QTest::keyClicks(view.get(), characters); }
+    void typeAtOnce(const QString& characters) { qvtest::typeCharacters(view.get(), characters); }
 };
 
 } // namespace
@@ -130,6 +126,60 @@ TEST(TextCheckerTests, AWordTheWritersDictionaryAcceptsIsNeverCorrected)
         turnEventLoop();
         EXPECT_EQ(shown.text(), test.expected) << test.locale;
         EXPECT_EQ(isMarked(*shown.view, test.word), test.marked) << test.locale << " " << test.typed.toStdString();
+    }
+}
+
+TEST(TextCheckerTests, OnlyASlipOfAFingerIsCorrectedNeverWhatWasTypedOnPurpose)
+{
+    const LanguageAlphabet english(QStringLiteral("en_US"));
+    const struct {
+        QString typed;
+        QString guess;
+        bool corrected;
+    } cases[] = {
+        { QStringLiteral("teh"), QStringLiteral("the"), true }, // two letters swapped
+        { QStringLiteral("wrold"), QStringLiteral("world"), true },
+        { QStringLiteral("harbour"), QStringLiteral("harbor"), true }, // a plain letter dropped
+        { QStringLiteral("thw"), QStringLiteral("the"), true }, // a plain letter changed
+        { QStringLiteral("wether"), QStringLiteral("whether"), true }, // a letter added
+        { QStringLiteral("cafe"), QStringLiteral("café"), true }, // an accent added takes nothing away
+        { QStringLiteral("naïve"), QStringLiteral("nave"), false }, // the accented letter dropped
+        { QStringLiteral("maïs"), QStringLiteral("mas"), false },
+        { QStringLiteral("maïs"), QStringLiteral("mais"), false }, // its accent taken off
+        { QStringLiteral("nai\u0308ve"), QStringLiteral("naive"), false }, // a combining accent dropped
+        { QStringLiteral("smørrebrød"), QStringLiteral("smørrebrd"), false }, // a letter of another language
+        { QStringLiteral("oï"), QStringLiteral("o"), false },
+        { QStringLiteral("ax"), QStringLiteral("a"), false }, // a word never shrinks to one or two letters
+        { QStringLiteral("ofr"), QStringLiteral("of"), false },
+        { QStringLiteral("tehm"), QStringLiteral("them"), true },
+        { QStringLiteral("teh"), QStringLiteral("tea"), true },
+        { QStringLiteral("tehy"), QStringLiteral("the"), false }, // two edits
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(isSlipOfAFinger(test.typed, test.guess, english), test.corrected) << test.typed.toStdString() << " -> " << test.guess.toStdString();
+    // What the language writes every day may be mended: "ä" is a German letter, not an English one.
+    EXPECT_TRUE(isSlipOfAFinger(QStringLiteral("fräu"), QStringLiteral("frau"), LanguageAlphabet(QStringLiteral("de_DE"))));
+    EXPECT_FALSE(isSlipOfAFinger(QStringLiteral("fräu"), QStringLiteral("frau"), english));
+}
+
+TEST(TextCheckerTests, AccentedWordsStayAsTypedWithEitherEnglishDictionary)
+{
+    const struct {
+        const char* locale;
+        bool naiveKnown; // the British dictionary lists "naïve"
+    } dictionaries[] = { { "en_US", false }, { "en_GB", true } };
+    for (const auto& dictionary : dictionaries) {
+        WriterLocale writer(QLatin1String(dictionary.locale));
+        ASSERT_EQ(SpellChecker::shared().language(), QLatin1String(dictionary.locale)) << "hunspell-en-gb and hunspell-en-us are installed by scripts/setup";
+        CorrectingTextView shown;
+        shown.typeAtOnce(QStringLiteral("He was naïve maïs oï teh "));
+        // The slip is corrected; the words typed on purpose stay, marked where the dictionary does not know them.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.text().endsWith(QStringLiteral("the ")); }, GuessesTimeout)) << shown.text().toStdString();
+        waitForPendingGuesses();
+        turnEventLoop();
+        EXPECT_EQ(shown.text(), QStringLiteral("He was naïve maïs oï the ")) << dictionary.locale;
+        EXPECT_EQ(isMarked(*shown.view, { 7, 5 }), !dictionary.naiveKnown) << dictionary.locale;
+        EXPECT_TRUE(isMarked(*shown.view, { 13, 4 })) << dictionary.locale;
     }
 }
 

@@ -5,9 +5,15 @@
 // or Enter in the list (or a double click) hands the selected style to the delegate and closes the
 // pop-up; Escape or a click elsewhere closes it with no choice. One shared instance.
 //
+// A writer who goes on typing loses nothing: typed characters narrow the list to the styles whose names
+// begin with them (Backspace takes one back), and as soon as no style begins so, or Tab, or Backspace
+// with nothing typed, the pop-up closes and every key typed into it goes into the text, as typed. Closed
+// with no choice, it hands what was typed to the text too.
+//
 // The caller sets `styles`, then calls `displayCompletionsForRange`. The delegate is held weakly: a
 // delegate gone by the time of the choice gets nothing.
 
+#include "QVAppKit/editors/styles/dialogs/QVStyleCompletionTyping.h"
 #include "QVAppKit/editors/styles/dialogs/QVStyleCompletionWindow.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Range.h"
@@ -18,6 +24,8 @@
 
 #include <functional>
 
+class QInputMethodEvent;
+class QKeyEvent;
 class QListWidget;
 class QVStyle;
 
@@ -43,6 +51,12 @@ public:
     // Return or Enter in the list: the last selected style goes to the delegate (when there is a delegate,
     // a selector and a selected style), then the window closes. Always handled.
     bool qvTableViewDoEnter();
+    // A key or an input method's text in the list: what narrows it or passes into the text is handled
+    // (true); the list's own keys (arrows, pages, Return) are not.
+    bool typeKey(const QKeyEvent& key);
+    bool typeCommit(const QInputMethodEvent& commit);
+    // The window closes: what was typed into it and chose no style goes into the text.
+    void windowWillClose();
 
     // Where the window's top-left corner goes, in screen coordinates: hanging from the bottom of `line`
     // when `size` fits between it and the bottom of `screen`, else standing on its top.
@@ -53,10 +67,22 @@ public:
     bool isShown() const;
 
 private:
+    // Shows only the styles whose names begin with what was typed (the selected one stays selected while
+    // it does); false, showing every style, when none does.
+    bool narrowToTypedPrefix();
+    // The window's height for `rows` rows, its edge at the line kept.
+    void fitToRows(int rows);
+    // Closes the pop-up with no choice (the held keys go into the text) and gives the keyboard back to
+    // the text, so that what the writer types next follows them.
+    void passTypingToText();
+
     QList<qv::Ref<QVStyle>> m_styles;
     qv::WeakPtr<qv::Object> m_delegate;
     DidEndSelector m_selector;
     QPointer<QVStyleCompletionWindow> m_window;
     QPointer<qv::TextView> m_textView;
     QListWidget* m_tableView;
+    QVStyleCompletionTyping m_typing;
+    // Whether the window stands on the line (the screen ended below it) rather than hanging from it.
+    bool m_standsOnLine { false };
 };
