@@ -26,6 +26,7 @@
 #include <QPrinter>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -411,13 +412,16 @@ TEST_F(DiagnosticsMenuWindow, CrashEndsTheProcessOnceTheWriterConfirms)
     ASSERT_TRUE(projectOf(window).isDocumentEdited());
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "fast");
+    // The child says when the question is up, so a crash before it does not pass.
     EXPECT_EXIT(
         {
             chooseMenuItem(window, "crash");
+            if (qobject_cast<QMessageBox*>(qv::attachedSheet(window.window())))
+                std::fputs("Asked first\n", stderr);
             answerAlert(window.window(), "Crash");
             QCoreApplication::processEvents();
         },
-        ::testing::KilledBySignal(SIGABRT), "Crashing on request");
+        ::testing::KilledBySignal(SIGABRT), "Asked first\n(.|\n)*Crashing on request");
     GTEST_FLAG_SET(death_test_style, style);
     EXPECT_TRUE(window.window()->isVisible()) << "this process goes on";
 }
