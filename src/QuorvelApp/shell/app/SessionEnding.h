@@ -3,8 +3,9 @@
 // Ending the program when nobody is there to answer: the desktop session ends (SIGTERM at logout and
 // shutdown, `kill`), or the terminal that started the program goes (SIGHUP, SIGINT). Nothing may wait for
 // a person, and nothing a writer made may be lost:
-// - every menu, alert, sheet and panel ends as its Cancel does (what its completion then does still
-//   happens: a report of missing files still removes them), and template pickers and popovers close;
+// - every open menu, and every alert, sheet or panel that waits for an answer, ends as its Cancel does
+//   (what its completion then does still happens: a report of missing files still removes them), and
+//   template pickers and popovers close;
 // - every edited project keeps its changes without asking. A project with a file it may write is saved
 //   in place, as the project document autosaves in place. An untitled project, a locked one, or one whose
 //   save fails has no file to take the changes: its working copy is brought up to date and left where
