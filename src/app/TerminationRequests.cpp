@@ -35,7 +35,12 @@ void install(QObject& context, std::function<void()> request)
     action.sa_handler = requestTermination;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int number : { SIGTERM, SIGHUP, SIGINT }) {
+        struct sigaction before = {};
+        if (::sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(number, &action, nullptr);
+    }
 }
 
 } // namespace TerminationRequests

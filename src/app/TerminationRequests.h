@@ -1,8 +1,10 @@
 #pragma once
 
-// SIGTERM (the desktop session ending, `kill`) asks the program to quit the way File ▸ Quit does, so
-// that open projects close as the user would close them and an edited one keeps its question. The
-// signal handler only writes a byte to a socket; the event loop reads it and calls the request.
+// SIGTERM (the desktop session ending at logout or shutdown, `kill`), SIGHUP (the terminal that started
+// the program closing) and SIGINT (Ctrl+C there) end the program without waiting for anyone: `main` keeps
+// every project's changes without asking (SessionEnding) and ends the event loops. The signal handler only
+// writes a byte to a socket; the event loop that runs at the time (the program's own, or an alert's) reads
+// it and calls the request. A signal the program was started to ignore (`nohup`) stays ignored.
 
 #include <functional>
 

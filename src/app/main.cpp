@@ -7,6 +7,7 @@
 #include "QuorvelApp/shell/app/ApplicationServices.h"
 #include "QuorvelApp/shell/app/DesktopDocumentPresenter.h"
 #include "QuorvelApp/shell/app/ProgramEditorMakers.h"
+#include "QuorvelApp/shell/app/SessionEnding.h"
 #include "QuorvelApp/model/backups/ProjectBackups.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/model/search/ProjectSearch.h"
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
+#include <unistd.h>
 
 // The application delegate runs the launch (initial preferences, salvage of left-over working copies,
 // crash-log offer, launch window) around the main window, and Quit goes through it.
@@ -49,6 +51,21 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QV_APPLICATION_VERSION));
     const QStringList arguments = QApplication::arguments().mid(1);
+    // SIGTERM, SIGHUP and SIGINT end the program without asking anyone: every project keeps its changes,
+    // then every event loop ends, an alert's included. Installed first, so that a signal during the
+    // start-up (salvage of working copies included) waits for the first event loop instead of ending the
+    // program half-way.
+    bool sessionEnded = false;
+    TerminationRequests::install(application, [&sessionEnded] {
+        if (sessionEnded)
+            return;
+        sessionEnded = true;
+        SessionEnding::endWithoutAsking();
+        // The changes are kept: whatever clean-up follows may not hold the desktop's session up.
+        constexpr unsigned SecondsToEnd = 10;
+        ::alarm(SecondsToEnd);
+        QCoreApplication::exit(0);
+    });
 
     // A crash of this run leaves a log that the next launch offers.
     CrashLogWriter::install(CrashLogFolder::path(), QApplication::applicationName());
@@ -94,12 +111,11 @@ int main(int argc, char** argv)
         }
         known = projects.size();
     });
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&controller] {
+    const auto willQuit = [&controller] {
         qv::WindowRestoration::saveOpenWindows();
         controller->applicationWillTerminate();
-    });
-    // SIGTERM quits as File ▸ Quit does.
-    TerminationRequests::install(application, [] { qv::Application::shared().sendAction(QStringLiteral("terminate"), nullptr, nullptr); });
+    };
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, willQuit);
     qv::Application::shared().updateWindowItems(&window);
 
     // Projects named on the command line open before the launch window is chosen (none is the welcome
@@ -111,8 +127,18 @@ int main(int argc, char** argv)
     }
     controller->applicationDidFinishLaunching(projects);
     startWindow->update();
-    const int status = QApplication::exec();
+    // A session that ended during the launch (an alert of a project that could not be opened was up then)
+    // has ended the loops that ran; the program's own loop would never hear of it, so it does not start.
+    const bool endedDuringLaunch = sessionEnded;
+    const int status = endedDuringLaunch ? 0 : QApplication::exec();
+    // Projects that opened while the loops ended go the same way.
+    if (sessionEnded)
+        SessionEnding::endWithoutAsking();
+    if (endedDuringLaunch)
+        willQuit();
     // The windows go while the application can still take their last events.
     ProjectWindows::releaseAll();
+    if (sessionEnded)
+        SessionEnding::releaseKeptProjects();
     return status;
 }

@@ -1,7 +1,8 @@
 // The project window's own menu commands, chosen from the menu bar with the focus in the sidebar: the
 // editing area's layouts, merging the texts chosen in the sidebar, the item commands under the window's
 // names, and how each item is enabled and titled. Help ▸ Diagnostics: the story model, the resources
-// nothing refers to and the autosave state go to the log; Crash ends the process at once.
+// nothing refers to and the autosave state go to the log; Crash ends the process, at once while nothing
+// is unsaved, else once the writer confirms.
 
 #include "WindowTestSupport.h"
 
@@ -25,6 +26,7 @@
 #include <QPrinter>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -311,7 +313,7 @@ TEST_F(MainWindowMenuCommandsTest, TheViewMenuSwitchesThePanesModeAndTitlesItsIt
     EXPECT_TRUE(menuItemOf(window, "toggleFormatInspector")->isEnabled());
 }
 
-class DiagnosticsMenuWindow : public windowtest::WindowFixture {
+class DiagnosticsMenuWindow : public MainWindowMenuCommandsTest {
 protected:
     // The lines logged while the menu item with the action is chosen.
     static QStringList logOf(MainWindowController& window, const QString& action)
@@ -362,12 +364,64 @@ TEST_F(DiagnosticsMenuWindow, TheAutosaveStateFollowsTheEdits)
     EXPECT_EQ(logOf(window, "logAutosaveState").value(0), QStringLiteral("Has Unautosaved Changes: 1"));
 }
 
-TEST_F(DiagnosticsMenuWindow, CrashEndsTheProcessAtOnce)
+TEST_F(DiagnosticsMenuWindow, CrashEndsTheProcessAtOnceWhileNothingIsUnsaved)
 {
     MainWindowController& window = newProject();
+    projectOf(window).updateChangeCount(qv::DocumentChangeType::Cleared);
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "fast"); // the child is the forked program with its window
     EXPECT_EXIT(chooseMenuItem(window, "crash"), ::testing::KilledBySignal(SIGABRT), "Crashing on request");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_TRUE(window.window()->isVisible()) << "this process goes on";
+}
+
+TEST_F(DiagnosticsMenuWindow, CrashAsksFirstWhileChangesAreUnsavedAndCancelKeepsThem)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    textWith(window, "Lights on the water.");
+    QCoreApplication::processEvents(); // the typing's undo group closes
+    qv::TextView* view = textViewOfPane(window.currentEditor());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(projectOf(window).isDocumentEdited());
+
+    // Return and Escape both answer Cancel, and so does the button.
+    for (const std::optional<Qt::Key> key : { std::optional(Qt::Key_Return), std::optional(Qt::Key_Escape), std::optional<Qt::Key>() }) {
+        chooseMenuItem(window, "crash");
+        auto* question = qobject_cast<QMessageBox*>(waitForSheet(window.window()));
+        ASSERT_TRUE(question) << "Crash asks first";
+        EXPECT_EQ(question->text(), "Do you want Quorvel to crash now?");
+        EXPECT_EQ(question->informativeText(), "The changes made to the project “Untitled” since it was last saved will be lost.");
+        if (key)
+            QTest::keyClick(question, *key);
+        else
+            answerAlert(window.window(), "Cancel");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !qv::attachedSheet(window.window()); }, 2000));
+        EXPECT_TRUE(window.window()->isVisible());
+        EXPECT_TRUE(projectOf(window).isDocumentEdited());
+        EXPECT_TRUE(view->string().contains("Lights on the water.")) << view->string().toStdString();
+    }
+}
+
+TEST_F(DiagnosticsMenuWindow, CrashEndsTheProcessOnceTheWriterConfirms)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    textWith(window, "Lights on the water.");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(projectOf(window).isDocumentEdited());
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    // The child says when the question is up, so a crash before it does not pass.
+    EXPECT_EXIT(
+        {
+            chooseMenuItem(window, "crash");
+            if (qobject_cast<QMessageBox*>(qv::attachedSheet(window.window())))
+                std::fputs("Asked first\n", stderr);
+            answerAlert(window.window(), "Crash");
+            QCoreApplication::processEvents();
+        },
+        ::testing::KilledBySignal(SIGABRT), "Asked first\n(.|\n)*Crashing on request");
     GTEST_FLAG_SET(death_test_style, style);
     EXPECT_TRUE(window.window()->isVisible()) << "this process goes on";
 }

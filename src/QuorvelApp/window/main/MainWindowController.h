@@ -228,6 +228,8 @@ private:
     void observeTheme(); // MainWindowAppearance.cpp
     void registerWindowActions();
     void registerDocumentActions(); // MainWindowDocumentActions.cpp
+    // Help ▸ Diagnostics ▸ Crash: at once without unsaved changes, else after the writer confirms.
+    void crashOnRequest();
     void registerMenuCommands(); // MainWindowMenuCommands.cpp
     // Validates the commands of MainWindowMenuCommands.cpp; false for other actions.
     bool validateMenuCommand(qv::MenuItem& item, bool& enabled);

@@ -64,7 +64,8 @@ void MainWindowController::registerDocumentActions()
     addActionHandler(ProjectExportCommands::ExportAction, [this](QObject*) { ProjectExportCommands::exportResources(*this); });
     addActionHandler(QStringLiteral("revertToDefaultWorkspace"), [this](QObject*) { ProjectWindowLayout::revertToDefaultWorkspace(*this); });
 
-    // Help ▸ Diagnostics: the project's state in the log, and a crash on purpose (for developers).
+    // Help ▸ Diagnostics: the project's state in the log, and a crash on purpose (for developers), which
+    // asks first while any project has unsaved changes.
     addActionHandler(QStringLiteral("dumpModel"), [this](QObject*) {
         if (QuorvelDocument* project = quorvelDocument())
             (void)ProjectDiagnostics::dumpModel(*project);
@@ -77,7 +78,32 @@ void MainWindowController::registerDocumentActions()
         if (QuorvelDocument* project = quorvelDocument())
             (void)ProjectDiagnostics::logAutosaveState(*project);
     });
-    addActionHandler(QStringLiteral("crash"), [](QObject*) { ProjectDiagnostics::crash(); });
+    addActionHandler(QStringLiteral("crash"), [this](QObject*) { crashOnRequest(); });
+}
+
+void MainWindowController::crashOnRequest()
+{
+    // The crash ends the whole program, so every open project's unsaved changes are at stake.
+    QStringList edited;
+    for (const qv::Ref<qv::Document>& document : QVDocumentController::shared().documents()) {
+        if (document->isDocumentEdited())
+            edited << document->displayName();
+    }
+    if (edited.isEmpty())
+        ProjectDiagnostics::crash();
+    auto alert = std::make_unique<qv::Alert>();
+    alert->setAlertStyle(qv::AlertStyle::Critical);
+    alert->setMessageText(qv::localizedString(QStringLiteral("Do you want Quorvel to crash now?")));
+    alert->setInformativeText(edited.size() == 1
+            ? qv::localizedString(QStringLiteral("The changes made to the project “%1” since it was last saved will be lost.")).arg(edited.first())
+            : qv::localizedString(QStringLiteral("The unsaved changes of %1 projects will be lost.")).arg(edited.size()));
+    // Cancel comes first: Return and Escape both keep the program and the changes.
+    alert->addButtonWithTitle(qv::localizedString(QStringLiteral("Cancel")));
+    alert->addButtonWithTitle(qv::localizedString(QStringLiteral("Crash")));
+    runAlertSheet(window(), std::move(alert), [](int response) {
+        if (response == qv::AlertSecondButtonReturn)
+            ProjectDiagnostics::crash();
+    });
 }
 
 void MainWindowController::saveDocument(SaveCompletion completion)

@@ -13,6 +13,7 @@
 #include "platform/ui/panels/SavePanel.h"
 #include "platform/ui/responder/Application.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -152,6 +153,8 @@ void ProjectDocumentCommands::presentError(const qv::Error& error)
         m_presentError(error);
         return;
     }
+    // Also in the log: a program started from a script or a terminal tells there why a project did not open.
+    qWarning().noquote() << "WARNING:" << error.localizedDescription() << error.localizedFailureReason();
     std::unique_ptr<qv::Alert> alert = qv::Alert::alertWithError(error);
     static_cast<void>(alert->runModal()); // only OK
 }

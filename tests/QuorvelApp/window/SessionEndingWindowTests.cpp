@@ -1,0 +1,144 @@
+// The program ended with nobody there to answer (the desktop session ends): words typed into a project
+// window are kept without a question, in the project file when it has one it may write, else in the
+// working copy that the next start salvages; the question Quit was waiting on goes away.
+
+#include "WindowTestSupport.h"
+
+#include "QuorvelApp/model/items/ProjectItemTypes.h"
+#include "QuorvelApp/shell/app/SessionEnding.h"
+#include "QuorvelApp/shell/app/WorkingCopySalvage.h"
+
+#include "QVAppKit/model/files/QVAppKitExtensions.h"
+#include "QVRDF/RDFResource.h"
+#include "QVWP/storage/QVStyledTextStorage.h"
+
+#include <QFile>
+
+namespace {
+
+using windowtest::WindowFixture;
+
+class SessionEndingWindow : public WindowFixture {
+protected:
+    // A new text of the project, shown in the current pane, with `words` typed into it.
+    qv::Ref<RDFResource> typeIntoNewText(MainWindowController& window, const QString& words)
+    {
+        qv::Ref<RDFResource> text = ProjectItemTypes::of(projectOf(window)).makeResourceOfType(QVNoteClass);
+        text->setTitle(QStringLiteral("Harbour"));
+        window.navigateResource(text);
+        typeIntoShownText(window, words);
+        return text;
+    }
+    static void typeIntoShownText(MainWindowController& window, const QString& words)
+    {
+        qv::TextView* view = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (view = textViewOfPane(window.currentEditor())) != nullptr; }, 3000));
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(view, words);
+        QCoreApplication::processEvents();
+    }
+    // File ▸ Save of an untitled project: the panel answered with `name` in the scratch folder.
+    QString saveAs(MainWindowController& window, const QString& name)
+    {
+        const QString path = scratch.filePath(name);
+        chooseMenuItem(window, "saveDocument");
+        answerSavePanel(window.window(), path);
+        waitForSave(projectOf(window));
+        EXPECT_FALSE(projectOf(window).isDocumentEdited());
+        return path;
+    }
+    // The text of the item titled "Harbour" in the project file.
+    static QString harbourTextIn(const QString& path)
+    {
+        qv::Error error;
+        qv::RefPtr<QuorvelDocument> project = projecttest::openProject<QuorvelDocument>(QUrl::fromLocalFile(path), &error);
+        if (!project) {
+            ADD_FAILURE() << error.message().toStdString();
+            return {};
+        }
+        QString text;
+        for (const qv::Ref<RDFResource>& item : project->model()->resourcesOfType(QVNoteClass)) {
+            if (item->title() != QStringLiteral("Harbour"))
+                continue;
+            if (qv::Result<ProjectTextObjects::ReadText> read = project->textObjects().readURL(item->URL()))
+                text = read->textStorage->string();
+        }
+        project->close();
+        return text;
+    }
+    static QStringList workingCopies()
+    {
+        return QDir(QVAppKitExtensions::processWorkingCopiesFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST_F(SessionEndingWindow, AnEditedProjectIsSavedInPlaceWhileQuitWaitsForAnAnswer)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    typeIntoNewText(window, QStringLiteral("Lights on the water."));
+    const QString path = saveAs(window, QStringLiteral("Harbour.quorv"));
+    typeIntoShownText(window, QStringLiteral(" Rain came."));
+    ASSERT_TRUE(projectOf(window).isDocumentEdited());
+    // Quit asks, and nobody answers.
+    std::optional<bool> quit;
+    ProjectWindows::closeAll([&](bool closed) { quit = closed; });
+    ASSERT_TRUE(qobject_cast<QMessageBox*>(waitForSheet(window.window()))) << "Quit asks about the changes";
+
+    const SessionEnding::Outcome outcome = SessionEnding::endWithoutAsking();
+    EXPECT_EQ(outcome.savedInPlace, QStringList { QStringLiteral("Harbour") });
+    EXPECT_EQ(outcome.keptInWorkingCopies, QStringList());
+    EXPECT_EQ(quit, std::optional(false)) << "the question ended as its Cancel does";
+    EXPECT_TRUE(ProjectWindows::windows().isEmpty()) << "the saved project's window closed";
+    EXPECT_EQ(workingCopies(), QStringList()) << "and its working copy went with it";
+    EXPECT_EQ(harbourTextIn(path), QStringLiteral("Lights on the water. Rain came.\n"));
+}
+
+TEST_F(SessionEndingWindow, AProjectWithoutAFileItMayWriteKeepsItsChangesInItsWorkingCopy)
+{
+    struct Case {
+        const char* name;
+        bool saved;
+        bool locked;
+    };
+    for (const Case& row : { Case { "untitled", false, false }, Case { "locked file", true, true } }) {
+        SCOPED_TRACE(row.name);
+        MainWindowController& window = newProject();
+        window.window()->activateWindow();
+        typeIntoNewText(window, QStringLiteral("Lights on the water."));
+        QString path;
+        QByteArray savedBytes;
+        if (row.saved) {
+            path = saveAs(window, QStringLiteral("Locked.quorv"));
+            typeIntoShownText(window, QStringLiteral(" Rain came."));
+            savedBytes = projecttest::readFile(path);
+        }
+        if (row.locked)
+            ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        ASSERT_TRUE(projectOf(window).isDocumentEdited());
+        const QString name = projectOf(window).displayName();
+
+        const SessionEnding::Outcome outcome = SessionEnding::endWithoutAsking();
+        EXPECT_EQ(outcome.savedInPlace, QStringList());
+        EXPECT_EQ(outcome.keptInWorkingCopies, QStringList { name });
+        ASSERT_EQ(ProjectWindows::windows().size(), 1) << "closing would delete the only copy of the changes";
+        EXPECT_FALSE(qv::attachedSheet(window.window())) << "nothing asks";
+        if (row.saved)
+            EXPECT_EQ(projecttest::readFile(path), savedBytes) << "the locked file is left as it was";
+
+        // The next start salvages the working copy into a project file that holds every word.
+        // (The Trash stands aside: the project file stays where salvage made it.)
+        const QStringList salvaged = WorkingCopySalvage::salvageWorkingCopies(QVAppKitExtensions::processWorkingCopiesFolder(), [](const QString&) { return true; });
+        ASSERT_EQ(salvaged.size(), 1);
+        EXPECT_EQ(harbourTextIn(salvaged.first()), row.saved ? QStringLiteral("Lights on the water. Rain came.\n") : QStringLiteral("Lights on the water.\n"));
+        QFile::remove(salvaged.first());
+        if (row.locked)
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        projectOf(window).updateChangeCount(qv::DocumentChangeType::Cleared);
+        window.window()->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
