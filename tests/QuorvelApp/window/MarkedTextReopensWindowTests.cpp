@@ -13,25 +13,11 @@
 #include "QVWP/sessions/QXSession.h"
 #include "QVWP/textobjects/QXMarkerIcon.h"
 
-#include <QLabel>
 #include <QPlainTextEdit>
 
 namespace {
 
-class MarkedTextReopensWindow : public windowtest::TextEditorWindowFixture {
-protected:
-    // The project's words as the status bar shows them.
-    static QString totalShown(MainWindowController& window)
-    {
-        qv::ViewController* part = window.partController(MainWindowStatusBarPart);
-        auto* label = part ? qobject_cast<QLabel*>(part->view()) : nullptr;
-        return label ? label->text() : QString();
-    }
-    static bool highlightedAt(const qv::TextStorage& text, qint64 index)
-    {
-        return !text.attribute(qv::BackgroundColorAttributeName, index).isNull();
-    }
-};
+using MarkedTextReopensWindow = windowtest::TextEditorWindowFixture;
 
 TEST_F(MarkedTextReopensWindow, ShownMarkersComeBackWithoutMarkingTheProjectEditedAndTheTotalMatchesTheText)
 {
@@ -55,7 +41,7 @@ TEST_F(MarkedTextReopensWindow, ShownMarkersComeBackWithoutMarkingTheProjectEdit
     view->setSelectedRange({ insideEmpty, 0 });
     chooseMenuItem(window, "addBookmark");
     ASSERT_TRUE(QXMarkerIcon::isMarkerIconAt(*view->textStorage(), insideEmpty)) << "the bookmark's icon is in the word";
-    EXPECT_EQ(totalShown(window), "6 total words") << "the icon leaves \"empty\" one word";
+    EXPECT_EQ(totalWordsShown(window).toStdString(), "6 total words") << "the icon leaves \"empty\" one word";
 
     MainWindowController* reopened = saveCloseAndReopen(window, QStringLiteral("Pier"));
     ASSERT_TRUE(reopened);
@@ -73,14 +59,14 @@ TEST_F(MarkedTextReopensWindow, ShownMarkersComeBackWithoutMarkingTheProjectEdit
     EXPECT_FALSE(undo->isEnabled()) << "nothing to undo: " << undo->title().toStdString();
     EXPECT_EQ(shown->styledTextObject()->wordCount(), 6);
     EXPECT_EQ(project.sessions().projectSession()->wordCount(), 6);
-    EXPECT_EQ(totalShown(*reopened), "6 total words");
+    EXPECT_EQ(totalWordsShown(*reopened).toStdString(), "6 total words");
 
     // Format ▸ Hide Bookmarks is an edit the writer made: marked, and undone with Edit ▸ Undo.
     shown->firstTextView()->setFocus();
     chooseMenuItem(*reopened, "toggleBookmarks");
     EXPECT_FALSE(QXMarkerIcon::isMarkerIconAt(text, insideEmpty));
     EXPECT_TRUE(QTest::qWaitFor([&] { return project.isDocumentEdited(); }, 2000));
-    EXPECT_EQ(totalShown(*reopened), "6 total words");
+    EXPECT_EQ(totalWordsShown(*reopened).toStdString(), "6 total words");
     chooseMenuItem(*reopened, "undo");
     EXPECT_TRUE(QXMarkerIcon::isMarkerIconAt(text, insideEmpty));
     EXPECT_FALSE(project.isDocumentEdited());
