@@ -59,8 +59,9 @@ TEST(WordAdditions, AnObjectInsideAWordLeavesItOneWord)
         QString withoutObjects = QString::fromUtf8(c.text);
         withoutObjects.remove(QChar(0xFFFC));
         EXPECT_EQ(wordsInRange(*text(c.text), c.range), c.words) << c.text << " " << c.range.toString().toStdString();
-        if (c.range.location == 0 && c.range.length == QString::fromUtf8(c.text).size())
+        if (c.range.location == 0 && c.range.length == QString::fromUtf8(c.text).size()) {
             EXPECT_EQ(c.words, wordsInRange(*qv::AttributedString::create(withoutObjects), { 0, withoutObjects.size() })) << "as without the objects: " << c.text;
+        }
     }
 }
 

@@ -84,6 +84,14 @@ protected:
         }
         return {};
     }
+    // The text in the program's own flat ODF, as a project keeps its texts.
+    static QByteArray flatText(const QString& paragraphs)
+    {
+        qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
+        qv::Ref<QVStyledTextStorage> odf = QVStyledTextStorage::create();
+        odf->replaceCharactersInRange(qv::Range(0, 0), paragraphs, sheet->defaultParagraphStyle()->attributes());
+        return OpenDocAdditions::ODFFromRange(*odf, qv::Range(0, odf->length()), { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }).value_or(QByteArray());
+    }
     QString write(const QString& name, const QByteArray& contents)
     {
         const QString path = scratch.filePath("drafts/" + name);
@@ -96,10 +104,7 @@ protected:
 TEST_F(ImportFilesWindow, ThePanelShowsEveryImportableFileAndImportsTextsOfEachKind)
 {
     MainWindowController& window = newProject();
-    qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
-    qv::Ref<QVStyledTextStorage> odf = QVStyledTextStorage::create();
-    odf->replaceCharactersInRange(qv::Range(0, 0), "Harbour lights in flat ODF.\n", sheet->defaultParagraphStyle()->attributes());
-    write("flat.fodt", OpenDocAdditions::ODFFromRange(*odf, qv::Range(0, odf->length()), { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }).value_or(QByteArray()));
+    write("flat.fodt", flatText("Harbour lights in flat ODF.\n"));
     write("letter.rtf", "{\\rtf1\\ansi{\\fonttbl\\f0 Times;}\\f0 Harbour lights in RTF.\\par}");
     write("page.html", "<html><body><p>Harbour lights in HTML.</p></body></html>");
     write("plain.txt", "Harbour lights in plain text.\n");
@@ -153,10 +158,7 @@ TEST_F(ImportFilesWindow, AnXMLFileComesInWhenItIsAProjectTextAndAnyOtherIsRefus
     });
     closer.start(20);
     MainWindowController& window = newProject();
-    qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
-    qv::Ref<QVStyledTextStorage> odf = QVStyledTextStorage::create();
-    odf->replaceCharactersInRange(qv::Range(0, 0), "Harbour lights kept as a project text.\n", sheet->defaultParagraphStyle()->attributes());
-    write("chapter.xml", OpenDocAdditions::ODFFromRange(*odf, qv::Range(0, odf->length()), { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }).value_or(QByteArray()));
+    write("chapter.xml", flatText("Harbour lights kept as a project text.\n"));
     write("catalogue.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<catalogue><book>Harbour lights</book></catalogue>\n");
 
     QFileDialog* panel = openImportPanel(window, scratch.filePath("drafts"));
