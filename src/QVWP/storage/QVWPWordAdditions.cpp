@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace QVWPAdditions {
 
 namespace {
@@ -36,6 +38,48 @@ std::optional<qv::Range> edgeWord(const qv::WordBoundaries& words, qv::Range ran
         if (size == range.length)
             return std::nullopt;
     }
+}
+
+// A picture or a marker's icon stands in the text as one object character. Inside a word it leaves the
+// word whole, so a bookmark shown in the middle of a word counts as the same text with the bookmark
+// hidden (the icon gone, the marker on a letter): no count depends on which markers show.
+constexpr char16_t ObjectCharacter = 0xFFFC;
+
+// Whether the words ending at `runStart` and starting at `runEnd`, with only object characters between
+// them, read as one word without those characters. Their characters near the run decide it.
+bool halvesOfOneWord(const qv::WordBoundaries& words, qint64 runStart, qint64 runEnd)
+{
+    const qv::Range before = words.wordAtIndex(runStart - 1);
+    const qv::Range after = words.wordAtIndex(runEnd);
+    if (before.location == qv::NotFound || before.end() != runStart || after.location != runEnd)
+        return false;
+    constexpr qint64 Near = 16;
+    const QString& text = words.text();
+    qint64 headStart = std::max(before.location, runStart - Near);
+    if (headStart > before.location && text.at(headStart).isLowSurrogate())
+        --headStart;
+    qint64 tailEnd = std::min(after.end(), runEnd + Near);
+    if (tailEnd < after.end() && text.at(tailEnd - 1).isHighSurrogate())
+        ++tailEnd;
+    const QString together = text.mid(headStart, runStart - headStart) + text.mid(runEnd, tailEnd - runEnd);
+    return qv::WordBoundaries(together, wordLocale()).countWordsInRange({ 0, together.size() }) == 1;
+}
+
+// How many runs of object characters inside `range` (clipped to the text) join two halves of one word
+// that both lie in the range: each such word was counted twice.
+qint64 wordsJoinedByObjects(const qv::WordBoundaries& words, qv::Range range)
+{
+    const char16_t* characters = reinterpret_cast<const char16_t*>(words.text().utf16());
+    const char16_t* const end = characters + range.end();
+    qint64 joined = 0;
+    for (const char16_t* found = std::find(characters + range.location, end, ObjectCharacter); found != end;) {
+        const qint64 runStart = found - characters;
+        const char16_t* const runEnd = std::find_if(found, end, [](char16_t c) { return c != ObjectCharacter; });
+        if (runStart > range.location && runEnd != end && halvesOfOneWord(words, runStart, runEnd - characters))
+            ++joined;
+        found = std::find(runEnd, end, ObjectCharacter);
+    }
+    return joined;
 }
 
 } // namespace
@@ -77,7 +121,7 @@ qv::Range wordRangeForCharRange(const qv::AttributedString& text, qv::Range rang
 qint64 wordsInRange(const qv::WordBoundaries& words, qv::Range range)
 {
     qv::Range limited = range.clippedToLength(words.text().size());
-    return limited.length == 0 ? 0 : words.countWordsInRange(limited);
+    return limited.length == 0 ? 0 : words.countWordsInRange(limited) - wordsJoinedByObjects(words, limited);
 }
 
 qint64 wordsInRange(const qv::AttributedString& text, qv::Range range)

@@ -3,7 +3,9 @@
 // Words in any attributed text (storages included): word ranges and counts by Unicode word boundaries.
 //
 // A word is a segment the word break iterator classes as letters, numbers, kana or ideographs; blanks and
-// punctuation are not words. "Localised" operations segment in the program's current locale
+// punctuation are not words. An object character (a picture, a marker's icon) between two halves of a
+// word leaves the word whole in every count, so a count is the same with a text's marker icons shown or
+// hidden. "Localised" operations segment in the program's current locale
 // (`QLocale()`), the others in the root locale. Every operation looks only near the positions it is
 // given, so its cost does not grow with the length of the text: the running word count of a storage
 // rests on that.

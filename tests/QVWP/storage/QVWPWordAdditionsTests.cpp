@@ -32,6 +32,39 @@ TEST(WordAdditions, CountsWordsInsideTheTextOnly)
         EXPECT_EQ(wordsInRange(*text(c.text), c.range), c.words) << c.text << " " << c.range.toString().toStdString();
 }
 
+// "\xEF\xBF\xBC" is U+FFFC, the object character a picture or a shown marker icon takes in the text.
+TEST(WordAdditions, AnObjectInsideAWordLeavesItOneWord)
+{
+    struct Case {
+        const char* text;
+        qv::Range range;
+        qint64 words;
+    };
+    const Case cases[] = {
+        { "em\xEF\xBF\xBCpty pier", { 0, 10 }, 2 }, // an icon between the letters of a word
+        { "em\xEF\xBF\xBC\xEF\xBF\xBCpty", { 0, 7 }, 1 }, // two icons side by side
+        { "em\xEF\xBF\xBCpty", { 0, 3 }, 1 }, // the second half outside the range: counted once already
+        { "em\xEF\xBF\xBCpty", { 1, 3 }, 1 }, // both halves cut by the range
+        { "\xEF\xBF\xBC"
+          "empty \xEF\xBF\xBC",
+            { 0, 8 }, 1 }, // icons before and after a word, alone
+        { "dawn \xEF\xBF\xBC pier", { 0, 11 }, 2 }, // an icon between two words stays between them
+        { "dawn\xEF\xBF\xBC.", { 0, 6 }, 1 }, // before punctuation
+        { "42\xEF\xBF\xBC"
+          "7",
+            { 0, 4 }, 1 }, // inside a number
+        { "\xE6\x97\xA5\xEF\xBF\xBC\xE6\x9C\xAC", { 0, 3 }, 1 }, // inside an ideographic word
+    };
+    for (const Case& c : cases) {
+        QString withoutObjects = QString::fromUtf8(c.text);
+        withoutObjects.remove(QChar(0xFFFC));
+        EXPECT_EQ(wordsInRange(*text(c.text), c.range), c.words) << c.text << " " << c.range.toString().toStdString();
+        if (c.range.location == 0 && c.range.length == QString::fromUtf8(c.text).size()) {
+            EXPECT_EQ(c.words, wordsInRange(*qv::AttributedString::create(withoutObjects), { 0, withoutObjects.size() })) << "as without the objects: " << c.text;
+        }
+    }
+}
+
 TEST(WordAdditions, WidensRangesToTheWordsTouchingThem)
 {
     struct Case {

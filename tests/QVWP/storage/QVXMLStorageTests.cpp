@@ -67,15 +67,30 @@ TEST(XMLStorage, CountsAJoinAcrossPunctuationWithTheWordBeforeIt)
     EXPECT_EQ(storage->wordCount(), 2);
 }
 
+// A marker's icon shown inside a word and hidden again, as the text editor does: the count never moves.
+TEST(XMLStorage, AnIconPutIntoAWordAndTakenOutAgainChangesNoCount)
+{
+    auto storage = QVXMLStorage::create();
+    storage->replaceCharactersInRange({ 0, 0 }, QStringLiteral("The pier was empty at dawn."));
+    ASSERT_EQ(storage->wordCount(), 6);
+    for (const qint64 at : { 15, 13, 18, 0 }) {
+        storage->replaceCharactersInRange({ at, 0 }, QStringLiteral("\uFFFC"));
+        EXPECT_EQ(storage->wordCount(), 6) << "shown at " << at;
+        EXPECT_EQ(storage->wordCount(), recount(*storage));
+        storage->replaceCharactersInRange({ at, 1 }, QString());
+        EXPECT_EQ(storage->wordCount(), 6) << "hidden at " << at;
+    }
+}
+
 TEST(XMLStorage, RunningCountMatchesARecountAfterRandomEdits)
 {
     std::mt19937 random(7);
     const QStringList pieces { QStringLiteral("word"), QStringLiteral(" "), QStringLiteral("."), QStringLiteral("\n"), QStringLiteral("a"),
         QStringLiteral("don't"), QStringLiteral(", "), QStringLiteral("42"), QStringLiteral("é"), QStringLiteral("--"),
-        // Characters counted by the iterator only, a tab, and a word too long for the blanks around an
-        // edit to be looked for.
+        // Characters counted by the iterator only, a tab, a word too long for the blanks around an
+        // edit to be looked for, and an object character (a picture, a marker icon).
         QStringLiteral("\u0301"), QStringLiteral("\u65E5\u672C\u8A9E"), QStringLiteral("\t"), QStringLiteral("_"), QStringLiteral("\u2019"),
-        QString(300, u'x') };
+        QString(300, u'x'), QStringLiteral("\uFFFC") };
     auto storage = QVXMLStorage::create();
     for (int step = 0; step < 3000; ++step) {
         const qint64 length = storage->length();

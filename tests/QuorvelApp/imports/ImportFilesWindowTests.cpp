@@ -1,11 +1,12 @@
 // Project ▸ Import Files… as a writer uses it: the panel shows every file a program can import (texts
 // of each kind and pictures) under the filter it opens with, and the chosen files become items of the
-// project with their texts.
+// project with their texts; a chosen file the project cannot take is named to the writer with why.
 
 #include "../window/WindowTestSupport.h"
 
 #include "QuorvelApp/model/document/ProjectTextObjects.h"
 #include "QuorvelApp/model/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/shell/app/DesktopDocumentPresenter.h"
 
 #include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
@@ -17,6 +18,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QListView>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -82,6 +84,14 @@ protected:
         }
         return {};
     }
+    // The text in the program's own flat ODF, as a project keeps its texts.
+    static QByteArray flatText(const QString& paragraphs)
+    {
+        qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
+        qv::Ref<QVStyledTextStorage> odf = QVStyledTextStorage::create();
+        odf->replaceCharactersInRange(qv::Range(0, 0), paragraphs, sheet->defaultParagraphStyle()->attributes());
+        return OpenDocAdditions::ODFFromRange(*odf, qv::Range(0, odf->length()), { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }).value_or(QByteArray());
+    }
     QString write(const QString& name, const QByteArray& contents)
     {
         const QString path = scratch.filePath("drafts/" + name);
@@ -94,10 +104,7 @@ protected:
 TEST_F(ImportFilesWindow, ThePanelShowsEveryImportableFileAndImportsTextsOfEachKind)
 {
     MainWindowController& window = newProject();
-    qv::Ref<QVStylesheet> sheet = QVStylesheet::defaultStylesheet();
-    qv::Ref<QVStyledTextStorage> odf = QVStyledTextStorage::create();
-    odf->replaceCharactersInRange(qv::Range(0, 0), "Harbour lights in flat ODF.\n", sheet->defaultParagraphStyle()->attributes());
-    write("flat.fodt", OpenDocAdditions::ODFFromRange(*odf, qv::Range(0, odf->length()), { { QVStylesheetDocumentAttribute, qv::Value(sheet) } }).value_or(QByteArray()));
+    write("flat.fodt", flatText("Harbour lights in flat ODF.\n"));
     write("letter.rtf", "{\\rtf1\\ansi{\\fonttbl\\f0 Times;}\\f0 Harbour lights in RTF.\\par}");
     write("page.html", "<html><body><p>Harbour lights in HTML.</p></body></html>");
     write("plain.txt", "Harbour lights in plain text.\n");
@@ -134,6 +141,36 @@ TEST_F(ImportFilesWindow, ThePanelShowsEveryImportableFileAndImportsTextsOfEachK
     for (const auto& [title, words] : texts)
         EXPECT_TRUE(textOfItem(project, title).contains(words)) << title << ": " << textOfItem(project, title).toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+}
+
+// A project's own text file (flat OpenDocument named ".xml", say one copied out of another project) comes
+// in as a text; any other XML is refused, and the writer is told which file and why in an alert.
+TEST_F(ImportFilesWindow, AnXMLFileComesInWhenItIsAProjectTextAndAnyOtherIsRefusedWithWhy)
+{
+    const projecttest::DocumentServicesScope desktop(projecttest::servicesWithPresenter(std::make_shared<DesktopDocumentPresenter>()));
+    QString told;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told += box->text() + u'\n' + box->informativeText() + u'\n';
+            box->accept();
+        }
+    });
+    closer.start(20);
+    MainWindowController& window = newProject();
+    write("chapter.xml", flatText("Harbour lights kept as a project text.\n"));
+    write("catalogue.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<catalogue><book>Harbour lights</book></catalogue>\n");
+
+    QFileDialog* panel = openImportPanel(window, scratch.filePath("drafts"));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(listedNames(*panel, 2).join(u',').toStdString(), "catalogue.xml,chapter.xml") << "both are offered: " << panel->selectedNameFilter().toStdString();
+    QuorvelDocument& project = projectOf(window);
+    importNames(project, *panel, { "chapter.xml", "catalogue.xml" }, { "chapter" });
+    EXPECT_TRUE(textOfItem(project, "chapter").contains("Harbour lights kept as a project text.")) << textOfItem(project, "chapter").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 3000)) << "the writer is told";
+    closer.stop();
+    EXPECT_EQ(told.toStdString(), "The file “catalogue.xml” could not be imported.\n“catalogue.xml” holds XML but no OpenDocument text, the only XML Quorvel imports.\n");
+    EXPECT_EQ(windowtest::titlesOf(project.model()->findResource("urn:quorvel:projectItems")->items()).count("catalogue"), 0);
 }
 
 TEST_F(ImportFilesWindow, ScriptsOfOtherProgramsAreListedAndImported)

@@ -334,6 +334,7 @@ TEST_F(ImportsTest, EveryKindOfTextAnImporterReadsBecomesAProjectText)
         { "FDX", file("f.fdx", fdx), "Rain falls on the boats." },
         { "FCF", file("g.fcf", fcfScript()), "Rain falls on the boats." },
         { "flat OpenDocument text", file("h.fodt", flatODFText()), "The lights came on." },
+        { "a project's own text: flat OpenDocument named .xml", file("i.xml", flatODFText()), "The lights came on." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -349,9 +350,46 @@ TEST_F(ImportsTest, EveryKindOfTextAnImporterReadsBecomesAProjectText)
     // The types the Import Files panel offers hold each of them, and pictures.
     const QStringList offered = imports.importableTypes();
     for (const char* type : { "public.rtf", "public.html", "public.plain-text", "net.daringfireball.markdown", "com.quoteunquoteapps.fountain", "com.finaldraft.fdx",
-             "com.finaldraft.fcf", "org.oasis-open.opendocument.text-flat-xml", "org.oasis-open.opendocument.text", "org.openxmlformats.wordprocessingml.document", "public.png", "public.jpeg" })
+             "com.finaldraft.fcf", "org.oasis-open.opendocument.text-flat-xml", "public.xml", "org.oasis-open.opendocument.text", "org.openxmlformats.wordprocessingml.document", "public.png", "public.jpeg" })
         EXPECT_TRUE(offered.contains(QString::fromLatin1(type))) << type;
     EXPECT_FALSE(offered.contains("com.quorvel.quorvel.styled-text-object")) << "what importers give is no file type";
+}
+
+// Chosen files the project takes nothing from are named to the writer, each with why, in one alert; the
+// others are imported and nothing is made of the refused ones.
+TEST_F(ImportsTest, ChosenFilesThatAreNoTextOrPictureAreRefusedWithWhy)
+{
+    const QByteArray spreadsheet = R"(<?xml version="1.0"?><office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                                   R"(office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:body><office:spreadsheet/></office:body></office:document>)";
+    const QUrl catalogue = file("catalogue.xml", "<?xml version=\"1.0\"?><catalogue><book>Harbour lights</book></catalogue>");
+    const QUrl sheet = file("sums.xml", spreadsheet);
+    const QUrl blob = file("blob.zzz", "?");
+    const QString wc = document->temporaryDirectory();
+    RDFResourceList added;
+    step([&] { added = imports.importChosenFiles({ catalogue, file("notes.rtf", SimpleRTF), sheet, blob }, &root(), 0); });
+    EXPECT_EQ(titles(added), QStringList { "notes" });
+    for (const QString& made : tree(wc))
+        EXPECT_FALSE(made.contains(QStringLiteral("catalogue")) || made.contains(QStringLiteral("sums")) || made.contains(QStringLiteral("blob")))
+            << "nothing is made of a refused file: " << made.toStdString();
+    ASSERT_EQ(presenter->errors.size(), 1);
+    const qv::Error& told = presenter->errors.first();
+    EXPECT_EQ(told.code(), QuorvelImportError::NoImporter);
+    EXPECT_EQ(told.localizedDescription(), "3 files could not be imported.");
+    EXPECT_EQ(told.localizedFailureReason().split(u'\n'),
+        QStringList({ "“catalogue.xml” holds XML but no OpenDocument text, the only XML Quorvel imports.",
+            "“sums.xml” holds XML but no OpenDocument text, the only XML Quorvel imports.",
+            "“blob.zzz”: an importer for this format is not registered with Quorvel." }));
+
+    presenter->errors.clear();
+    step([&] { added = imports.importChosenFiles({ catalogue }, &root(), 0); });
+    EXPECT_TRUE(added.isEmpty());
+    ASSERT_EQ(presenter->errors.size(), 1);
+    EXPECT_EQ(presenter->errors.first().localizedDescription(), "The file “catalogue.xml” could not be imported.");
+
+    presenter->errors.clear();
+    step([&] { added = imports.importChosenFiles({ file("chapter.xml", flatODFText()) }, &root(), 0); });
+    EXPECT_EQ(titles(added), QStringList { "chapter" });
+    EXPECT_TRUE(presenter->errors.isEmpty());
 }
 
 TEST_F(ImportsTest, TheImporterChosenInThePreferencesReadsTheFile)

@@ -7,35 +7,11 @@
 
 #include "QuorvelApp/editors/storyboard/QXStoryboardItemStates.h"
 
-#include <QContextMenuEvent>
-#include <QMenu>
-
 namespace storyboardtest {
 namespace {
 
 const QStringList Texts { QStringLiteral("Opening"), QStringLiteral("Middle"), QStringLiteral("Closing") };
 
-// A right-click on empty board (the press, then the context-menu event; the menu takes the release), then
-// the context menu's item with the title.
-void chooseFromContextMenu(QXStoryboardController& storyboard, const QString& title)
-{
-    QVStackView& board = *storyboard.stackView();
-    const QPoint at(board.width() - 6, board.height() - 6);
-    QTest::mousePress(&board, Qt::RightButton, {}, at);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, board.mapToGlobal(at));
-    QApplication::sendEvent(&board, &event);
-    QMenu* menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000));
-    QAction* chosen = nullptr;
-    for (QAction* item : menu->actions())
-        if (item->text().remove(u'&') == title)
-            chosen = item;
-    ASSERT_TRUE(chosen) << "no item " << title.toStdString();
-    ASSERT_TRUE(chosen->isEnabled());
-    chosen->trigger();
-    menu->close();
-    QCoreApplication::processEvents();
-}
 // Where the board shows each card, once its layout has settled.
 QList<QRectF> cardFrames(QXStoryboardController& storyboard)
 {

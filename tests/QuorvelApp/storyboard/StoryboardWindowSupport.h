@@ -2,7 +2,8 @@
 
 // What the storyboard's window tests share: a project holding a text with sections and a folder of
 // texts, made from the Project menu; the storyboard shown with Ctrl+3; cards clicked, renamed in place
-// and dragged with the mouse as a user does; the project saved, closed and opened again.
+// and dragged with the mouse as a user does, the board's context menu chosen from; the project saved,
+// closed and opened again.
 
 #include "../templates/TemplateChooserSupport.h"
 #include "../window/WindowTestSupport.h"
@@ -28,7 +29,9 @@
 #include "platform/ui/itemviews/Pasteboard.h"
 #include "support/MouseDrag.h"
 
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
 
@@ -231,6 +234,27 @@ protected:
         const QRectF target = board.gridRectForIndex(onto);
         const QPoint targetPoint = QPointF(target.left() + target.width() / 4, target.center().y()).toPoint();
         ASSERT_TRUE(testsupport::dragWithMouse(board, centre(storyboard, from), targetPoint));
+    }
+    // A right-click on empty board (the press, then the context-menu event; the menu takes the release),
+    // then the context menu's item with the title.
+    static void chooseFromContextMenu(QXStoryboardController& storyboard, const QString& title)
+    {
+        QVStackView& board = *storyboard.stackView();
+        const QPoint at(board.width() - 6, board.height() - 6);
+        QTest::mousePress(&board, Qt::RightButton, {}, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, board.mapToGlobal(at));
+        QApplication::sendEvent(&board, &event);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 2000));
+        QAction* chosen = nullptr;
+        for (QAction* item : menu->actions())
+            if (item->text().remove(u'&') == title)
+                chosen = item;
+        ASSERT_TRUE(chosen) << "no item " << title.toStdString();
+        ASSERT_TRUE(chosen->isEnabled());
+        chosen->trigger();
+        menu->close();
+        QCoreApplication::processEvents();
     }
     // The board's context-menu item with the action (its submenus searched), validated as when it opens.
     static qv::MenuItem* contextItem(QXStoryboardController& storyboard, const QString& action)

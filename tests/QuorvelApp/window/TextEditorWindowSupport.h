@@ -97,6 +97,12 @@ protected:
         return font ? font->pointSize() : 0;
     }
 
+    // Whether the character carries a highlight (a shown comment's).
+    static bool highlightedAt(const qv::TextStorage& text, qint64 index)
+    {
+        return !text.attribute(qv::BackgroundColorAttributeName, index).isNull();
+    }
+
     static QXResizableTextAttachmentCell* imageCellAt(const qv::TextStorage& text, qint64 index)
     {
         auto* attachment = text.attribute(qv::AttachmentAttributeName, index).object<qv::TextAttachment>();

@@ -38,10 +38,6 @@ protected:
     {
         return text.attribute(QXTextMarkerAttributeName, index).object<QXTextMarker>();
     }
-    static bool highlightedAt(const qv::TextStorage& text, qint64 index)
-    {
-        return !text.attribute(qv::BackgroundColorAttributeName, index).isNull();
-    }
     static QString menuTitle(MainWindowController& window, const QString& action)
     {
         qv::MenuItem* item = menuItemOf(window, action);

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -157,6 +158,14 @@ public:
         QTest::keyClicks(editor, title);
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
+    }
+
+    // The project's words as the window's status bar shows them ("12 total words").
+    static QString totalWordsShown(MainWindowController& window)
+    {
+        qv::ViewController* part = window.partController(MainWindowStatusBarPart);
+        auto* label = part ? qobject_cast<QLabel*>(part->view()) : nullptr;
+        return label ? label->text() : QString();
     }
 
     // The text view of the text a pane shows, or null.

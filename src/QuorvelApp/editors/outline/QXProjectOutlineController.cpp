@@ -411,7 +411,7 @@ void QXProjectOutlineController::doImportURLsAtSelection(const QList<QUrl>& urls
             index = position == qv::NotFound ? 0 : position + 1;
         }
     }
-    const RDFResourceList added = ProjectImports::of(*document).addURLs(urls, target.get(), index);
+    const RDFResourceList added = ProjectImports::of(*document).importChosenFiles(urls, target.get(), index);
     if (!added.isEmpty())
         setSelectedObjects(added);
 }

@@ -90,13 +90,17 @@ void QXCommentsFeature::toggleCommentsInternal()
     if (!textObject())
         return;
     qv::UndoManager& undo = m_text.undoManager();
-    undo.beginUndoGrouping();
+    // A group closed while nothing is registered would still count as a change of the project.
+    const bool registering = undo.isUndoRegistrationEnabled();
+    if (registering)
+        undo.beginUndoGrouping();
     undoableToggleCommentVisibility();
     if (textObject()->commentsHidden())
         hideMarkerAttachmentsOfType(QXTextMarker::Comment);
     else
         showMarkerAttachmentsOfType(QXTextMarker::Comment);
-    undo.endUndoGrouping();
+    if (registering)
+        undo.endUndoGrouping();
 }
 
 void QXCommentsFeature::toggleBookmarks()
@@ -108,6 +112,35 @@ void QXCommentsFeature::toggleBookmarks()
         hideMarkerAttachmentsOfType(QXTextMarker::Bookmark);
     else
         showMarkerAttachmentsOfType(QXTextMarker::Bookmark);
+}
+
+void QXCommentsFeature::restoreVisibility(bool hideComments, bool hideBookmarks)
+{
+    QXStyledTextObject* text = textObject();
+    if (!text)
+        return;
+    const bool comments = hideComments != text->commentsHidden();
+    const bool bookmarks = hideBookmarks != text->bookmarksHidden();
+    if (!comments && !bookmarks)
+        return;
+    qv::UndoManager& undo = m_text.undoManager();
+    if (undo.canUndo() || undo.canRedo()) {
+        if (comments)
+            toggleComments();
+        if (bookmarks)
+            toggleBookmarks();
+        return;
+    }
+    // Icons in or out leave the file's text as it is: its modification date stays too.
+    const bool keptDates = text->disableModificationDateChanges();
+    text->disableModificationDateUpdates();
+    undo.disableUndoRegistration();
+    if (comments)
+        toggleCommentsInternal();
+    if (bookmarks)
+        toggleBookmarks();
+    undo.enableUndoRegistration();
+    text->setDisableModificationDateChanges(keptDates);
 }
 
 void QXCommentsFeature::undoableToggleCommentVisibility()

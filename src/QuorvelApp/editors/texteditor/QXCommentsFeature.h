@@ -34,6 +34,11 @@ public:
     // Show or hide every comment (bookmark), undoably: icons in the text, or markers on the writer's text.
     void toggleComments();
     void toggleBookmarks();
+    // Shows or hides each kind as a pane last showed it (its saved workspace): a view put back, not an
+    // edit, so the project is not marked edited and Undo gets no step, as long as the project has no
+    // step to undo or redo yet (one made before would no longer fit the text); with one, the undoable
+    // toggles.
+    void restoreVisibility(bool hideComments, bool hideBookmarks);
     // The icon character of a point marker, with the attributes and the marker over it.
     static qv::Ref<qv::MutableAttributedString> attachmentWithMarker(QXTextMarker& marker, const qv::ValueDictionary& attributes);
     // The project item of a comment of this text, or null.

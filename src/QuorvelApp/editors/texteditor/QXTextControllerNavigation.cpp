@@ -68,12 +68,8 @@ qv::Range QXTextController::lineRangeForRange(qv::Range range) const
 void QXTextController::updatePendingDisplayValues()
 {
     ensureImageResizing();
-    if (m_styledTextObject) {
-        if (m_shouldHideComments != m_styledTextObject->commentsHidden())
-            m_comments->toggleComments();
-        if (m_shouldHideBookmarks != m_styledTextObject->bookmarksHidden())
-            m_comments->toggleBookmarks();
-    }
+    if (m_styledTextObject)
+        m_comments->restoreVisibility(m_shouldHideComments, m_shouldHideBookmarks);
     // The position waits for a view to show it in.
     if (!m_pendingURL.isEmpty() && firstTextView()) {
         const qint64 length = textStorage().length();

@@ -61,6 +61,8 @@ void ProjectSessions::resetSessions()
 
 void ProjectSessions::setupGoals()
 {
+    const qint64 total = m_projectSession->wordCount();
+    const qint64 today = m_dailySession ? m_dailySession->wordCount() : 0;
     resetSessions();
     // A project made from a template starts its own statistics.
     const QString folder = m_document.temporaryDirectory();
@@ -68,6 +70,10 @@ void ProjectSessions::setupGoals()
         readSessions(folder + QLatin1Char('/') + QVStatisticsFileName);
     m_dailySession = m_dailySessions.isEmpty() ? nullptr : qv::RefPtr<QXSession>(m_dailySessions.last());
     recalculateProjectWordCount();
+    // A project read again (a revert) may count otherwise: what shows the counts follows at once.
+    const qint64 totalNow = m_projectSession->wordCount();
+    if (totalNow != total || (m_dailySession ? m_dailySession->wordCount() : 0) != today)
+        announce(totalNow - total, true);
 }
 
 void ProjectSessions::readSessions(const QString& path)
@@ -160,6 +166,11 @@ void ProjectSessions::updateProjectWordCount(qint64 delta)
         m_document.presenter().presentGoalReached(qv::localizedString(QStringLiteral("Daily Word Count Goal Reached")),
             qv::localizedString(QStringLiteral("You've reached your daily word count goal!")));
 
+    announce(delta, dailySessionDidChange);
+}
+
+void ProjectSessions::announce(qint64 delta, bool dailySessionDidChange)
+{
     qv::NotificationCenter::defaultCenter().post(QXDocumentDidChangeWordCountNotification, &m_document,
         { { QStringLiteral("wordCountDelta"), delta }, { QStringLiteral("dailySessionDidChange"), dailySessionDidChange } });
     m_document.wordCountChanged().send(delta, dailySessionDidChange);

@@ -34,7 +34,9 @@ public:
     // Now, by the document's clock.
     QDateTime currentDate() const { return now(); }
 
-    // Reads "stats.json" (fresh sessions without one) and recounts the project.
+    // Reads "stats.json" (fresh sessions without one) and recounts the project; a total or a day's count
+    // that differs from before is posted (as a new daily session), so what shows the counts follows a
+    // project read again (a revert) at once.
     void setupGoals();
     // Writes "stats.json"; a failure is logged and never stops a save.
     void updateGoalsInModel();
@@ -64,4 +66,5 @@ private:
     qv::Ref<QXSession> newSession() const;
     void resetSessions();
     void readSessions(const QString& path);
+    void announce(qint64 delta, bool dailySessionDidChange);
 };

@@ -3,7 +3,7 @@
 // The storyboards' view states, by item URI, kept in the settings folder's "display-properties.plist":
 // read on first use, written whenever the working copy is brought up to date (a failure is logged and
 // does not fail the save). Identifiers inside the working copy are stored relative to it, so they come
-// back in the next working copy.
+// back in the next working copy; a project read again (a revert) reads them again from its new copy.
 
 #include "QuorvelApp/model/document/QXViewState.h"
 #include "QuorvelApp/model/document/QuorvelDocumentComponent.h"
@@ -25,6 +25,9 @@ public:
     qv::Ref<QXViewState> viewStateForResource(const RDFResource& resource);
     void updateViewStatesInTemporaryDirectory();
 
+    // The project was read (again, after a revert: into a new working copy): the states are read anew
+    // from its file when next asked for, so none names the working copy that went.
+    void projectDidOpen() override { m_viewStates.reset(); }
     [[nodiscard]] bool willUpdateWorkingCopy(qv::Error*) override
     {
         updateViewStatesInTemporaryDirectory();

@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/model/imports/ProjectImports.h"
 
+#include "QuorvelApp/model/imports/FlatTextFiles.h"
 #include "QuorvelApp/model/imports/scrivener/QXScrivenerProjectImport.h"
 
 #include "QuorvelApp/model/document/DocumentServices.h"
@@ -44,6 +45,7 @@
 
 namespace {
 
+const QString XMLType = QStringLiteral("public.xml");
 const QString ShouldHideBodyTextEntriesKey = QStringLiteral("shouldHideBodyTextEntriesInOutline");
 const QString DocumentSettingsKey = QStringLiteral("documentSettings");
 
@@ -106,7 +108,7 @@ QString ProjectImports::typeOfFile(const QString& path)
 {
     if (!QVWPAdditions::pathExtension(path).isEmpty()) {
         if (std::optional<QString> type = QVWPAdditions::utiForExtension(path))
-            return *type;
+            return *type == XMLType && FlatTextFiles::fileIsFlatText(path) ? FlatTextFiles::FlatTextType : *type;
     }
     qv::Result<QString> sniffed = qv::TypeRegistry::shared().typeOfFile(path);
     return sniffed ? *sniffed : QString();
@@ -129,6 +131,10 @@ QStringList ProjectImports::importableTypes() const
     const QString markdown = QStringLiteral("net.daringfireball.markdown");
     if (!types.contains(markdown) && importerForType(markdown))
         types.append(markdown);
+    // A project's texts are flat OpenDocument named ".xml": such files are offered too (other XML is
+    // refused, with why, when chosen).
+    if (!types.contains(XMLType) && importerForType(FlatTextFiles::FlatTextType))
+        types.append(XMLType);
     for (const QString& type : m_document.imageUTIs()) {
         if (!types.contains(type))
             types.append(type);
@@ -142,15 +148,27 @@ qv::RefPtr<QVStyledTextStorage> ProjectImports::importURL(const QUrl& url, qv::V
         return nullptr;
     const QString path = url.toLocalFile();
     const QString type = typeOfFile(path);
+    const auto failed = [&](const qv::Error& cause) {
+        qv::setError(error, importError(QuorvelImportError::ImportFailed, QStringLiteral("Import failed.")).setUnderlyingError(cause));
+        return nullptr;
+    };
+    // A project's own text (flat OpenDocument named ".xml") is read as the project reads its texts: the
+    // importers go by a file's extension and would take it for other XML.
+    if (type == FlatTextFiles::FlatTextType && QVWPAdditions::utiForExtension(path) == XMLType) {
+        qv::Result<ProjectTextObjects::ReadText> read = m_document.textObjects().readURL(url);
+        if (!read)
+            return failed(read.error());
+        if (documentAttributes) {
+            *documentAttributes = read->documentAttributes;
+            documentAttributes->insert(NSFileTypeDocumentAttribute, type);
+        }
+        return qv::RefPtr<QVStyledTextStorage>(read->textStorage);
+    }
     const qv::RefPtr<QVAction> importer = importerForType(type);
     if (!importer) {
         qv::setError(error, importError(QuorvelImportError::NoImporter, QStringLiteral("An importer for this format is not registered with Quorvel.")));
         return nullptr;
     }
-    const auto failed = [&](const qv::Error& cause) {
-        qv::setError(error, importError(QuorvelImportError::ImportFailed, QStringLiteral("Import failed.")).setUnderlyingError(cause));
-        return nullptr;
-    };
     // Only a regular file goes to the importer: a pipe would keep it waiting.
     qv::Result<int> descriptor = qv::RegularFile::open(path);
     if (!descriptor)
@@ -326,19 +344,45 @@ QString ProjectImports::itemTypeForURL(const QUrl& url)
     return importerForType(fileType) ? QVNoteClass : QString();
 }
 
-RDFResourceList ProjectImports::addURLs(const QList<QUrl>& urls, RDFResource* parent, qint64 index, const QString& type)
+RDFResourceList ProjectImports::addURLs(const QList<QUrl>& urls, RDFResource* parent, qint64 index, const QString& type, QList<QUrl>* passedOver)
 {
     RDFResourceList items;
     for (const QUrl& url : urls) {
         const QString itemType = type.isEmpty() ? itemTypeForURL(url) : type;
-        if (itemType.isEmpty())
+        if (itemType.isEmpty()) {
+            if (passedOver)
+                passedOver->append(url);
             continue;
+        }
         if (qv::RefPtr<RDFResource> item = addURL(url, parent, index, itemType)) {
             items.append(*item);
             ++index;
         }
     }
     return items;
+}
+
+RDFResourceList ProjectImports::importChosenFiles(const QList<QUrl>& urls, RDFResource* parent, qint64 index)
+{
+    QList<QUrl> passedOver;
+    const RDFResourceList added = addURLs(urls, parent, index, QString(), &passedOver);
+    if (passedOver.isEmpty())
+        return added;
+    constexpr qsizetype listed = 20;
+    QStringList reasons;
+    for (const QUrl& url : passedOver.mid(0, listed)) {
+        const QString name = url.fileName();
+        const QString type = url.isLocalFile() ? typeOfFile(url.toLocalFile()) : QString();
+        reasons << (conformsTo(type, XMLType) ? qv::localizedString(QStringLiteral("“%1” holds XML but no OpenDocument text, the only XML Quorvel imports.")).arg(name)
+                                              : qv::localizedString(QStringLiteral("“%1”: an importer for this format is not registered with Quorvel.")).arg(name));
+    }
+    if (passedOver.size() > listed)
+        reasons << qv::localizedString(QStringLiteral("… and %1 more.")).arg(passedOver.size() - listed);
+    const QString message = passedOver.size() == 1
+        ? qv::localizedString(QStringLiteral("The file “%1” could not be imported.")).arg(passedOver.first().fileName())
+        : qv::localizedString(QStringLiteral("%1 files could not be imported.")).arg(passedOver.size());
+    m_document.presenter().presentError(m_document, qv::Error(qv::ErrorDomain::Quorvel, QuorvelImportError::NoImporter, message, reasons.join(u'\n')));
+    return added;
 }
 
 RDFResourceList ProjectImports::addDroppedURLs(const QList<QUrl>& urls, RDFResource& parent, qint64 index)

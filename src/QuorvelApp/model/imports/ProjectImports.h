@@ -60,8 +60,12 @@ public:
     // The kind of item a file becomes: QVImageClass for images, QVNoteClass for texts a reader takes,
     // else empty (the file is not taken).
     QString itemTypeForURL(const QUrl& url);
-    // Several files in order; without a type, images and importable texts only.
-    RDFResourceList addURLs(const QList<QUrl>& urls, RDFResource* parent, qint64 index, const QString& type = {});
+    // Several files in order; without a type, images and importable texts only (the others are passed
+    // over, and listed in `passedOver` when given).
+    RDFResourceList addURLs(const QList<QUrl>& urls, RDFResource* parent, qint64 index, const QString& type = {}, QList<QUrl>* passedOver = nullptr);
+    // Project ▸ Import Files…: the chosen files as `addURLs` adds them; those the project takes nothing
+    // from (no text an importer reads, no picture) are named to the writer with why, in one alert.
+    RDFResourceList importChosenFiles(const QList<QUrl>& urls, RDFResource* parent, qint64 index);
     // Files dropped on a container (the sidebar, a storyboard), sorted by path: the pictures go in at the
     // index as images, then the other files the project takes at the same index, so they stand before
     // the pictures. Files nobody imports and those not on this machine are passed over.
@@ -71,7 +75,8 @@ public:
     // calls it when a package is opened. What the import left out is presented once the project is open.
     [[nodiscard]] bool readScrivenerPackage(const QUrl& url, qv::Error* error);
 
-    // The type identifier of a file: by its extension, else by its contents.
+    // The type identifier of a file: by its extension, else by its contents. An ".xml" file holding a
+    // flat OpenDocument text (a project's own text files) is of that type.
     static QString typeOfFile(const QString& path);
 
 private:

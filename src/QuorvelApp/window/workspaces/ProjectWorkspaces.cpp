@@ -88,6 +88,14 @@ void ProjectWorkspaces::load()
     *m_workspaces = std::move(*list);
 }
 
+void ProjectWorkspaces::projectDidOpen()
+{
+    if (!m_workspaces)
+        return;
+    m_workspaces.reset();
+    changed();
+}
+
 bool ProjectWorkspaces::willUpdateWorkingCopy(qv::Error* error)
 {
     const QString path = workspacesPath();

@@ -4,8 +4,9 @@
 // shows and how, full screen), each with a name and a thumbnail picture, kept in the project's working
 // copy so they travel inside the project file: "settings/workspaces.plist" (a list of workspace
 // dictionaries, each thumbnail stored relative to that file) and the PNGs of "thumbnails"
-// ("workspace.png", then "workspace-1.png", ...). The list is read on first use and written at every save;
-// changing it does not mark the project edited.
+// ("workspace.png", then "workspace-1.png", ...). The list is read on first use (and again when a revert
+// reads the project into a new working copy) and written at every save; changing it does not mark the
+// project edited.
 //
 // The file is the user's: a thumbnail path that leads outside the thumbnails folder is dropped, a file
 // that cannot be read gives an empty list (with a warning), and a workspace without windows only sets
@@ -69,6 +70,9 @@ public:
     // "workspace.png", else the first free "workspace-<n>.png" (n from 1 to 9999); empty when all are taken.
     static QString uniqueThumbnailName(const QString& folder);
 
+    // The project was read (again, after a revert: into a new working copy): the list is read anew from
+    // its file, thumbnails and all, so none names the working copy that went; observers hear it.
+    void projectDidOpen() override;
     [[nodiscard]] bool willUpdateWorkingCopy(qv::Error* error) override;
 
 private:

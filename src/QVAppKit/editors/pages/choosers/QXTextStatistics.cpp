@@ -1,8 +1,8 @@
 #include "QVAppKit/editors/pages/choosers/QXTextStatistics.h"
 
+#include "QVWP/storage/QVWPWordAdditions.h"
 #include "QVWP/storage/QVXMLStorage.h"
 
-#include "platform/foundation/WordBoundaries.h"
 #include "platform/layout/LayoutManager.h"
 #include "platform/text/TextStorage.h"
 
@@ -80,7 +80,7 @@ QXTextStatistics QXTextStatistics::count(const qv::TextStorage& storage, qv::Lay
     if (auto* counted = dynamic_cast<const QVXMLStorage*>(&storage))
         statistics.words = quint64(std::max<qint64>(0, counted->wordCount()));
     else
-        statistics.words = quint64(qv::WordBoundaries(text).countWordsInRange({ 0, text.size() }));
+        statistics.words = quint64(QVWPAdditions::wordsInRange(storage, { 0, storage.length() }));
     statistics.paragraphs = countParagraphs(text);
     countCharacters(text, statistics);
     if (layoutManager) {
