@@ -124,6 +124,31 @@ TEST(FuzzRegressions, DeepNestingEndsWithoutExhaustingTheStack)
     }
 }
 
+// Level styles the writer has no element for where the file puts them (a bullet level in an outline
+// style, or after one) are read so that the text can be written back: readHostile writes each.
+TEST(FuzzRegressions, LevelStylesOfAnyKindInTheOutlineStyleReadAndWriteBack)
+{
+    const QByteArray bullet = "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"*\"/>";
+    const struct {
+        const char* name;
+        QByteArray styles;
+    } cases[] = {
+        { "inside the outline style", "<office:styles><text:outline-style>" + bullet + "</text:outline-style></office:styles>" },
+        { "after the outline style", "<office:styles><text:outline-style/>" + bullet + "</office:styles>" },
+        { "among automatic styles", "<office:automatic-styles><text:outline-style>" + bullet + "</text:outline-style></office:automatic-styles>" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray data = Head
+            + "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+            + c.styles + "<office:body><office:text><text:p>Words</text:p></office:text></office:body></office:document>\n";
+        const Outcome outcome = readHostile(data);
+        EXPECT_TRUE(outcome.read);
+        EXPECT_EQ(outcome.text, QStringLiteral("Words\n"));
+    }
+}
+
 TEST(FuzzRegressions, SavedFindingsReadOrFailCleanly)
 {
     const QDir folder(qvtest::sourcePath(QStringLiteral("fixtures/odf/fuzz-regressions")));

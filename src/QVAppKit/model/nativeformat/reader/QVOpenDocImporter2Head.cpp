@@ -435,6 +435,13 @@ void QVOpenDocImporter2::startListLevelStyleNumber()
 
 void QVOpenDocImporter2::startListLevelStyleBullet()
 {
+    // An outline numbers its levels and the writer writes only number levels there: a bullet level met
+    // inside one is read as the outline's level of that number, so that what is read can be saved.
+    if (const QVListStyle* style = lastListStyle(); style && style->isOutlineStyle()) {
+        qWarning().noquote() << QStringLiteral("WARNING: A bullet level in the outline style is read as a numbered level");
+        startOutlineLevelStyle();
+        return;
+    }
     auto level = qv::make<QVListBulletLevelStyle>();
     level->setStyleName(attribute(QStringLiteral("style-name"), ODTextNamespace));
     level->setBulletChar(attribute(QStringLiteral("bullet-char"), ODTextNamespace));
