@@ -150,8 +150,8 @@ TEST(FuzzRegressions, LevelStylesOfAnyKindInTheOutlineStyleReadAndWriteBack)
 }
 
 // Names and values a file leaves out (or puts in another namespace, where they are not found) are read
-// so that the text can be written back: a style, list style, font face, page layout or master page
-// without its name, a bullet level without its character. readHostile writes each.
+// so that the text can be written back: a style, list style, setting, font face, page layout or master
+// page without its name, a bullet level without its character. readHostile writes each.
 TEST(FuzzRegressions, StylesWithoutTheirNamesReadAndWriteBack)
 {
     const struct {
@@ -171,6 +171,9 @@ TEST(FuzzRegressions, StylesWithoutTheirNamesReadAndWriteBack)
             "<office:styles><text:list-style style:name=\"L\"><text:list-level-style-bullet text:level=\"1\"/></text:list-style></office:styles>",
             "<text:list text:style-name=\"L\"><text:list-item><text:p>Words</text:p></text:list-item></text:list>" },
         { "a font face", "<office:font-face-decls><style:font-face/></office:font-face-decls>", "<text:p>Words</text:p>" },
+        { "a setting", "<office:settings><config:config-item-set config:name=\"qv:documentSettings\"><config:config-item config:type=\"int\">3</config:config-item>"
+                       "</config:config-item-set></office:settings>",
+            "<text:p>Words</text:p>" },
         { "a page layout and master page",
             "<office:automatic-styles><style:page-layout/></office:automatic-styles><office:master-styles><style:master-page/></office:master-styles>",
             "<text:p>Words</text:p>" },
@@ -180,6 +183,7 @@ TEST(FuzzRegressions, StylesWithoutTheirNamesReadAndWriteBack)
         const QByteArray data = Head
             + "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
               "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+              "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" "
               "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
             + c.head + "<office:body><office:text>" + c.body + "</office:text></office:body></office:document>\n";
         const Outcome outcome = readHostile(data);
