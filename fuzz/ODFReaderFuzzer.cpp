@@ -1,7 +1,7 @@
 // libFuzzer target for the flat ODF reader: every input is read into a new text storage the way the
 // project document reads a text (base URL of a file in a folder, document attributes requested). A
-// text that reads is written back, as a save would, so that what the reader builds must also be
-// something the writer can walk. The same input is also read only up to a length taken from it, as a
+// text that reads is written back, as a save would, and the write must succeed: what the reader builds
+// must be something the writer can write. The same input is also read only up to a length taken from it, as a
 // pane reads the start of a text to show it at once: that read must give the start of the whole text.
 // It is read twice more through one cache of named style sheets, as a project's texts are: the second
 // read, which may take its sheet from the cache, must be written as the first read was (but for the
@@ -66,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (!OpenDocAdditions::initWithODF(*storage, data, { { NSBaseURLDocumentOption, baseURL } }, &documentAttributes, &error))
         return 0;
     const std::optional<QByteArray> written = OpenDocAdditions::ODFFromRange(*storage, qv::Range(0, storage->length()), documentAttributes);
+    if (!written)
+        std::abort(); // what the reader takes in, a save must be able to write back
 
     auto stylesheets = qv::make<ODFStylesheetCache>();
     const qv::ValueDictionary cachedOptions { { NSBaseURLDocumentOption, baseURL }, { QVStylesheetCacheOption, qv::Value(qv::RefPtr<ODFStylesheetCache>(stylesheets.ptr())) } };

@@ -375,20 +375,12 @@ int QVXMLWriter::flush()
     return guarded([](xmlTextWriterPtr w) { return xmlTextWriterFlush(w); });
 }
 
-bool QVXMLWriter::isIllegalXMLCharacter(char32_t character)
-{
-    if (character < 0x80)
-        return (character < 0x20 && character != U'\t' && character != U'\n' && character != U'\r') || character == 0x7F;
-    const QChar::Category category = QChar::category(character);
-    return category == QChar::Other_Control || category == QChar::Other_Format;
-}
-
 QString QVXMLWriter::cleanString(const QString& text)
 {
     const qsizetype size = text.size();
     const char16_t* units = QStringView(text).utf16();
-    // One scan: plain ASCII is checked inline, anything else by its category; the text is copied only
-    // from the first character that must go.
+    // One scan: plain ASCII is passed inline, anything else checked by `isIllegalXMLCharacter`; the text
+    // is copied only from the first character that must go.
     QString cleaned;
     qsizetype kept = 0; // characters before this one are in `cleaned`, or all clean when it is null
     bool copying = false;

@@ -90,9 +90,16 @@ public:
     int setIndentString(const QString& text);
     int flush();
 
-    // Whether `character` is one XML text must not hold: control (Cc) and format (Cf) characters other
-    // than tab, line feed and carriage return.
-    static bool isIllegalXMLCharacter(char32_t character);
+    // Whether `character` is one XML 1.0 cannot hold: a C0 control other than tab, line feed and carriage
+    // return, U+FFFE or U+FFFF, a surrogate standing alone, or no character at all (beyond U+10FFFF).
+    // Every other character is the writer's and is kept: format characters (joiners, direction marks,
+    // soft hyphens, tags) carry spelling and meaning.
+    static constexpr bool isIllegalXMLCharacter(char32_t character)
+    {
+        if (character < 0x20)
+            return character != U'\t' && character != U'\n' && character != U'\r';
+        return (character >= 0xD800 && character <= 0xDFFF) || character == 0xFFFE || character == 0xFFFF || character > 0x10FFFF;
+    }
     // `text` itself (no copy) when it holds no illegal character, else a copy without them.
     static QString cleanString(const QString& text);
 

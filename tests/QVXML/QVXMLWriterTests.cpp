@@ -55,10 +55,13 @@ TEST(QVXMLWriter, TextIsCleanedAndEscaped)
     };
     const Case cases[] = {
         { QStringLiteral("a\u0007b\tc"), QStringLiteral("ab\tc") },
-        { QStringLiteral("soft\u00ADhyphen, zero\u200Dwidth, mark\u200Fs"), QStringLiteral("softhyphen, zerowidth, marks") },
+        // Format characters are the writer's: XML holds them.
+        { QStringLiteral("soft\u00ADhyphen, zero\u200Dwidth, mark\u200Fs"), QStringLiteral("soft\u00ADhyphen, zero\u200Dwidth, mark\u200Fs") },
         { QStringLiteral("keep\n\r\tthese"), QStringLiteral("keep\n&#13;\tthese") },
         { QStringLiteral("a < b & c"), QStringLiteral("a &lt; b &amp; c") },
-        { QStringLiteral("tag \U000E0001 and emoji \U0001F600"), QStringLiteral("tag  and emoji \U0001F600") },
+        { QStringLiteral("tag \U000E0001 and emoji \U0001F600"), QStringLiteral("tag \U000E0001 and emoji \U0001F600") },
+        // What XML cannot hold goes: C0 controls, U+FFFE, U+FFFF and a surrogate standing alone.
+        { QStringLiteral("a\u0001b\uFFFEc\uFFFFd") + QChar(0xD800) + QStringLiteral("e") + QChar(0xDC00), QStringLiteral("abcde") },
     };
     for (const Case& c : cases) {
         auto writer = QVXMLWriter::writerToMemory();
@@ -75,8 +78,20 @@ TEST(QVXMLWriter, CleanStringLeavesCleanTextUncopied)
     const QString result = QVXMLWriter::cleanString(clean);
     EXPECT_EQ(result.constData(), clean.constData());
     EXPECT_EQ(QVXMLWriter::cleanString(QStringLiteral("\u0001\u0002")), "");
-    EXPECT_TRUE(QVXMLWriter::isIllegalXMLCharacter(0x7F));
-    EXPECT_FALSE(QVXMLWriter::isIllegalXMLCharacter(U'\r'));
+    const QString formatted = QStringLiteral("mi\u200Cxah \u00AD\u2060\u200E");
+    EXPECT_EQ(QVXMLWriter::cleanString(formatted).constData(), formatted.constData()) << "format characters are clean text";
+}
+
+// The characters XML 1.0 cannot hold, and only those.
+TEST(QVXMLWriter, IllegalCharactersAreThoseXMLCannotHold)
+{
+    for (const char32_t illegal : { U'\0', char32_t(0x01), char32_t(0x08), char32_t(0x0B), char32_t(0x0C), char32_t(0x1F), char32_t(0xD800),
+             char32_t(0xDBFF), char32_t(0xDC00), char32_t(0xDFFF), char32_t(0xFFFE), char32_t(0xFFFF), char32_t(0x110000) })
+        EXPECT_TRUE(QVXMLWriter::isIllegalXMLCharacter(illegal)) << std::hex << unsigned(illegal);
+    for (const char32_t legal : { U'\t', U'\n', U'\r', U' ', char32_t(0x7F), char32_t(0x85), char32_t(0xAD), char32_t(0x200B), char32_t(0x200C),
+             char32_t(0x200D), char32_t(0x200E), char32_t(0x200F), char32_t(0x2060), char32_t(0xFEFF), char32_t(0xFFFD), char32_t(0xE0001),
+             char32_t(0x1F600), char32_t(0x10FFFF) })
+        EXPECT_FALSE(QVXMLWriter::isIllegalXMLCharacter(legal)) << std::hex << unsigned(legal);
 }
 
 TEST(QVXMLWriter, AttributeWithoutValueIsAProgrammingError)

@@ -124,6 +124,74 @@ TEST(FuzzRegressions, DeepNestingEndsWithoutExhaustingTheStack)
     }
 }
 
+// Level styles the writer has no element for where the file puts them (a bullet level in an outline
+// style, or after one) are read so that the text can be written back: readHostile writes each.
+TEST(FuzzRegressions, LevelStylesOfAnyKindInTheOutlineStyleReadAndWriteBack)
+{
+    const QByteArray bullet = "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"*\"/>";
+    const struct {
+        const char* name;
+        QByteArray styles;
+    } cases[] = {
+        { "inside the outline style", "<office:styles><text:outline-style>" + bullet + "</text:outline-style></office:styles>" },
+        { "after the outline style", "<office:styles><text:outline-style/>" + bullet + "</office:styles>" },
+        { "among automatic styles", "<office:automatic-styles><text:outline-style>" + bullet + "</text:outline-style></office:automatic-styles>" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray data = Head
+            + "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+            + c.styles + "<office:body><office:text><text:p>Words</text:p></office:text></office:body></office:document>\n";
+        const Outcome outcome = readHostile(data);
+        EXPECT_TRUE(outcome.read);
+        EXPECT_EQ(outcome.text, QStringLiteral("Words\n"));
+    }
+}
+
+// Names and values a file leaves out (or puts in another namespace, where they are not found) are read
+// so that the text can be written back: a style, list style, setting, font face, page layout or master
+// page without its name, a bullet level without its character. readHostile writes each.
+TEST(FuzzRegressions, StylesWithoutTheirNamesReadAndWriteBack)
+{
+    const struct {
+        const char* name;
+        QByteArray head;
+        QByteArray body;
+    } cases[] = {
+        { "a paragraph style", "<office:styles><style:style style:family=\"paragraph\"/></office:styles>", "<text:p>Words</text:p>" },
+        { "a text style", "<office:styles><style:style style:family=\"text\"/></office:styles>", "<text:p>Words</text:p>" },
+        { "a graphic style", "<office:styles><style:style style:family=\"graphic\"/></office:styles>", "<text:p>Words</text:p>" },
+        { "a style in another namespace",
+            "<office:styles><style:style xmlns:style=\"urn:elsewhere\" style:name=\"Body\" style:family=\"paragraph\"/></office:styles>",
+            "<text:p>Words</text:p>" },
+        { "a list style", "<office:styles><text:list-style><text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"-\"/></text:list-style></office:styles>",
+            "<text:list><text:list-item><text:p>Words</text:p></text:list-item></text:list>" },
+        { "a bullet level's character",
+            "<office:styles><text:list-style style:name=\"L\"><text:list-level-style-bullet text:level=\"1\"/></text:list-style></office:styles>",
+            "<text:list text:style-name=\"L\"><text:list-item><text:p>Words</text:p></text:list-item></text:list>" },
+        { "a font face", "<office:font-face-decls><style:font-face/></office:font-face-decls>", "<text:p>Words</text:p>" },
+        { "a setting", "<office:settings><config:config-item-set config:name=\"qv:documentSettings\"><config:config-item config:type=\"int\">3</config:config-item>"
+                       "</config:config-item-set></office:settings>",
+            "<text:p>Words</text:p>" },
+        { "a page layout and master page",
+            "<office:automatic-styles><style:page-layout/></office:automatic-styles><office:master-styles><style:master-page/></office:master-styles>",
+            "<text:p>Words</text:p>" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray data = Head
+            + "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+              "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+              "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" "
+              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+            + c.head + "<office:body><office:text>" + c.body + "</office:text></office:body></office:document>\n";
+        const Outcome outcome = readHostile(data);
+        EXPECT_TRUE(outcome.read);
+        EXPECT_TRUE(outcome.text.contains(QStringLiteral("Words")));
+    }
+}
+
 TEST(FuzzRegressions, SavedFindingsReadOrFailCleanly)
 {
     const QDir folder(qvtest::sourcePath(QStringLiteral("fixtures/odf/fuzz-regressions")));

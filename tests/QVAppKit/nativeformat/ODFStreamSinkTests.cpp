@@ -137,6 +137,46 @@ TEST(ODFStreamSink, EscapingDoesNotDependOnWhereACharacterStands)
     }
 }
 
+// Every character XML 1.0 can hold is written, in text and attribute values alike: the format
+// characters a writer types (joiners, direction marks, soft hyphens, word joiners, emoji tags) carry
+// spelling and meaning. Only what XML cannot hold at all is left out.
+TEST(ODFStreamSink, EveryCharacterXMLCanHoldIsKeptAndOnlyTheRestLeftOut)
+{
+    struct Case {
+        const char* name;
+        QString character;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "zero-width non-joiner", QString(QChar(0x200C)), true },
+        { "zero-width joiner", QString(QChar(0x200D)), true },
+        { "left-to-right mark", QString(QChar(0x200E)), true },
+        { "right-to-left mark", QString(QChar(0x200F)), true },
+        { "soft hyphen", QString(QChar(0x00AD)), true },
+        { "word joiner", QString(QChar(0x2060)), true },
+        { "byte order mark", QString(QChar(0xFEFF)), true },
+        { "tag letter g", QString::fromUtf16(u"\U000E0067"), true },
+        { "cancel tag", QString::fromUtf16(u"\U000E007F"), true },
+        { "delete", QString(QChar(0x7F)), true },
+        { "next line", QString(QChar(0x85)), true },
+        { "start of heading", QString(QChar(0x01)), false },
+        { "backspace", QString(QChar(0x08)), false },
+        { "vertical tab", QString(QChar(0x0B)), false },
+        { "unit separator", QString(QChar(0x1F)), false },
+        { "U+FFFE", QString(QChar(0xFFFE)), false },
+        { "U+FFFF", QString(QChar(0xFFFF)), false },
+        { "lone high surrogate", QString(QChar(0xD83D)), false },
+        { "lone low surrogate", QString(QChar(0xDE00)), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QStringLiteral("a") + c.character + QStringLiteral("b");
+        const QByteArray expected = c.kept ? QByteArray("a") + c.character.toUtf8() + "b" : QByteArray("ab");
+        EXPECT_EQ(writtenText({ text }), "<text:p>" + expected + "</text:p>\n");
+        EXPECT_EQ(writtenValue(text), expected);
+    }
+}
+
 TEST(ODFStreamSink, OutputIsTakenOnceTheDocumentIsComplete)
 {
     ODFStreamSink open;

@@ -74,3 +74,25 @@ TEST(QVRichTextPasteboardTests, ADamagedDocumentFallsBackToThePlainText)
     target.doCommandBySelector(QStringLiteral("paste:"));
     EXPECT_EQ(target.string(), QStringLiteral("plain"));
 }
+
+// Copy and paste inside the program goes through the rich text: every character the writer typed
+// arrives, format characters (joiners, direction marks, soft hyphens, word joiners, emoji tags) too.
+TEST(QVRichTextPasteboardTests, FormatCharactersArriveAsTheyWereCopied)
+{
+    QVRichTextPasteboard::registerConverter();
+    const QString words = QStringLiteral("می\u200Cخواهم \U0001F468\u200D\U0001F469\u200D\U0001F467 abc\u200Fdef\u200Eghi Soft\u00ADhyphen Word\u2060joiner "
+                                         "\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F");
+    qv::TextView source;
+    source.textChecker().setContinuousSpellCheckingEnabled(false);
+    source.textStorage()->replaceCharactersInRange({ 0, 0 }, words, { { qv::FontAttributeName, fontNamed(QStringLiteral("Liberation Serif"), 12) } });
+    source.setSelectedRange({ 0, source.textStorage()->length() });
+    source.doCommandBySelector(QStringLiteral("copy:"));
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasFormat(qv::mimeTypeForPasteboardType(qv::RichTextPboardType)));
+
+    qv::TextView target;
+    target.textChecker().setContinuousSpellCheckingEnabled(false);
+    target.doCommandBySelector(QStringLiteral("paste:"));
+    EXPECT_EQ(target.string(), words);
+}

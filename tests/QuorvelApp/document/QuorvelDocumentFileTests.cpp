@@ -291,7 +291,7 @@ TEST_F(ProjectFileTest, AProjectFileDamagedMidWayLeavesNoWorkingCopyToSalvage)
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Novel.quorv")))) << "the project file stays as it was";
 }
 
-TEST_F(ProjectFileTest, SavingFailuresAreReportedAndWriteNothing)
+TEST_F(ProjectFileTest, SavingFailuresAreReportedAndAnUnwritableTextKeepsNothingElseFromBeingSaved)
 {
     auto document = makeEmptyProject();
     // Another format writes nothing, and says so.
@@ -299,8 +299,8 @@ TEST_F(ProjectFileTest, SavingFailuresAreReportedAndWriteNothing)
     ASSERT_TRUE(error);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Other.rtf"))));
 
-    // An open object that only claims to be a text cannot be written: the save fails before anything
-    // reaches the file.
+    // An open object that only claims to be a text cannot be written: the save names it, and the rest of
+    // the project still reaches the file; the project stays edited, so that nothing is given up.
     writeFile(path(QStringLiteral("Novel.quorv")), "previous project file");
     struct FakeText : qv::Object {
         QString className() const override { return QStringLiteral("QXStyledTextObject"); }
@@ -310,8 +310,10 @@ TEST_F(ProjectFileTest, SavingFailuresAreReportedAndWriteNothing)
     error = saveDocument(document, url(QStringLiteral("Novel.quorv")));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), 9);
-    EXPECT_FALSE(document->temporaryFileUpdated());
-    EXPECT_EQ(readFile(path(QStringLiteral("Novel.quorv"))), QByteArray("previous project file"));
+    EXPECT_TRUE(error->localizedDescription().contains(QStringLiteral("“open.xml”"))) << error->localizedDescription().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(textPath)) << "nothing is written in the text's place";
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(readFile(path(QStringLiteral("Novel.quorv"))).startsWith("PK")) << "the rest of the project is saved";
 
     // A document without a project has nothing to save.
     auto empty = qv::make<QuorvelDocument>();

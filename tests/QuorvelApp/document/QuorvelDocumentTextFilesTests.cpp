@@ -11,6 +11,8 @@
 #include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"
+#include "QVWP/stylesheets/QVListBulletLevelStyle.h"
+#include "QVWP/stylesheets/QVListStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 #include "QVWP/text/QVAttributeNames.h"
 
@@ -321,6 +323,49 @@ TEST_F(TextFilesTest, WritingFailsWithTheConversionOrFileError)
     qv::RefPtr<QXStyledTextObject> reread = document->textObjects().styledTextObjectForURL(noteURL);
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->textStorage()->string(), QStringLiteral("Written. It rained all day.\n"));
+}
+
+// A text the writer cannot write (its sheet holds a level style the format has no form for) does not
+// stop the save: the other texts and the project file are saved, the error names the text, the project
+// stays edited, and the text keeps its last saved version.
+TEST_F(TextFilesTest, ATextThatCannotBeWrittenIsNamedAndTheRestOfTheProjectIsSaved)
+{
+    const QString otherPath = document->temporaryDirectory() + "/notes/other.xml";
+    writeFile(otherPath, flatODF(QStringLiteral("The sea was calm.\n")));
+    qv::RefPtr<QXStyledTextObject> stuck = document->textObjects().styledTextObjectForURL(noteURL);
+    qv::RefPtr<QXStyledTextObject> other = document->textObjects().styledTextObjectForURL(QUrl::fromLocalFile(otherPath));
+    ASSERT_TRUE(stuck && other && stuck->stylesheet());
+    insertText(*stuck, 0, QStringLiteral("Lost? "));
+    insertText(*other, 0, QStringLiteral("Kept. "));
+    auto outline = qv::make<QVListStyle>();
+    outline->setIsOutlineStyle(true);
+    outline->addListLevelStyle(qv::make<QVListBulletLevelStyle>());
+    stuck->stylesheet()->addListStyle(outline);
+    document->updateChangeCount(qv::DocumentChangeType::Done);
+
+    const QUrl projectURL = QUrl::fromLocalFile(outside.path() + "/Novel.quorv");
+    std::optional<qv::Error> error = saveDocument(*document, projectURL);
+    ASSERT_TRUE(error) << "the writer hears of the text that was not saved";
+    EXPECT_TRUE(error->localizedDescription().contains(QStringLiteral("“chapter.xml”"))) << error->localizedDescription().toStdString();
+    EXPECT_TRUE(error->localizedFailureReason().contains(QStringLiteral("The rest of the project was saved"))) << error->localizedFailureReason().toStdString();
+    EXPECT_TRUE(document->isDocumentEdited()) << "its edits are not given up";
+    EXPECT_EQ(document->fileURL(), projectURL);
+
+    qv::RefPtr<QuorvelDocument> saved = openProject<QuorvelDocument>(projectURL);
+    ASSERT_TRUE(saved) << "the project file was written";
+    const QString folder = saved->temporaryDirectory();
+    qv::RefPtr<QXStyledTextObject> otherBack = saved->textObjects().styledTextObjectForURL(QUrl::fromLocalFile(folder + "/notes/other.xml"));
+    qv::RefPtr<QXStyledTextObject> stuckBack = saved->textObjects().styledTextObjectForURL(QUrl::fromLocalFile(folder + "/notes/chapter.xml"));
+    ASSERT_TRUE(otherBack && stuckBack);
+    EXPECT_EQ(otherBack->textStorage()->string(), QStringLiteral("Kept. The sea was calm.\n"));
+    EXPECT_EQ(stuckBack->textStorage()->string(), QStringLiteral("It rained all day.\n")) << "the last saved version";
+    saved->close();
+
+    // Once the text can be written again, the next save takes it and the project is saved whole.
+    stuck->stylesheet()->listStyles().removeIf([&](const qv::Ref<QVListStyle>& style) { return style.ptr() == outline.ptr(); });
+    error = saveDocument(*document, projectURL);
+    EXPECT_FALSE(error) << error->message().toStdString();
+    EXPECT_FALSE(document->isDocumentEdited());
 }
 
 TEST_F(TextFilesTest, SyncingTheOutlineOfATextMirrorsItsHeadingsInTheStoryModel)

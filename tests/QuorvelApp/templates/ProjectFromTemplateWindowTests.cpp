@@ -24,25 +24,7 @@ protected:
     ~ProjectFromTemplateWindow() override { TemplateLibrary::setFolders({}, {}); }
 
     // File > New Project from Template…, the card of that title chosen among all templates; the new window.
-    MainWindowController* newProjectFromTemplate(const QString& title)
-    {
-        const qsizetype before = ProjectWindows::windows().size();
-        QXTemplateController* chooser = commands->newProjectFromTemplate();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser));
-        chooser->categoryList()->setCurrentRow(0);
-        const int index = int(chooser->cardTitles().indexOf(title));
-        EXPECT_GE(index, 0) << title.toStdString();
-        if (index < 0)
-            return nullptr;
-        EXPECT_TRUE(templatetest::clickCard(*chooser, index));
-        QTest::mouseClick(chooser->chooseButton(), Qt::LeftButton);
-        EXPECT_EQ(ProjectWindows::windows().size(), before + 1) << errors.join("; ").toStdString();
-        if (ProjectWindows::windows().size() != before + 1)
-            return nullptr;
-        MainWindowController* window = ProjectWindows::windows().last();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window->window()));
-        return window;
-    }
+    MainWindowController* newProjectFromTemplate(const QString& title) { return templatetest::newProjectFromTemplate(*commands, title, errors); }
     // The project's word count at the foot of the window.
     static QString placardText(MainWindowController& window)
     {

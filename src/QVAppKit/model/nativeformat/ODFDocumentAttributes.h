@@ -15,6 +15,10 @@ inline const QString QVStopReadingAfterLengthOption = QStringLiteral("StopReadin
 // A read option (an ODFStylesheetCache object): the named styles of a head the cache has met are a copy
 // of the sheet read then (reader/ODFStylesheetCache.h). Reads of a project's texts share one.
 inline const QString QVStylesheetCacheOption = QStringLiteral("StylesheetCache");
+// A read option (a file URL of a folder): the pictures the text names are read only from inside this
+// folder, a project's working copy, whose texts name its "images" folder from their own folders; without
+// it, only from the text's own folder and below.
+inline const QString QVConfiningFolderOption = QStringLiteral("ConfiningFolder");
 // Among the document attributes of a read that stopped so, before the end of the body: true. A read
 // that reached the end, with or without the option, has no such key.
 inline const QString QVPartialTextDocumentAttribute = QStringLiteral("QVPartialText");

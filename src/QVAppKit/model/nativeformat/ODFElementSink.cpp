@@ -24,21 +24,6 @@ bool isSurrogatePair(QStringView text, qsizetype i)
     return QChar::isHighSurrogate(text[i].unicode()) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode());
 }
 
-// Whether XML can hold the character at all (tab, line feed and carriage return aside, no C0 control;
-// no U+FFFE or U+FFFF).
-bool isXMLCharacter(char32_t c)
-{
-    return c >= 0x20 ? c != 0xFFFE && c != 0xFFFF : c == u'\t' || c == u'\n' || c == u'\r';
-}
-
-// Whether text content keeps the character: an XML character that is no control or format character.
-bool keptInText(char32_t c)
-{
-    if (c < 0x80)
-        return isXMLCharacter(c) && c != 0x7F;
-    return isXMLCharacter(c) && !QVXMLWriter::isIllegalXMLCharacter(c);
-}
-
 // Printable ASCII that is written as it is: no markup character ('"' only in attributes).
 bool isPlainASCII(char16_t c, bool inAttribute)
 {
@@ -228,7 +213,7 @@ void ODFStreamSink::text(QStringView text)
     qsizetype first = 0;
     while (first < text.size()) {
         const bool pair = isSurrogatePair(text, first);
-        if (keptInText(pair ? QChar::surrogateToUcs4(text[first], text[first + 1]) : text[first].unicode()))
+        if (!QVXMLWriter::isIllegalXMLCharacter(pair ? QChar::surrogateToUcs4(text[first], text[first + 1]) : text[first].unicode()))
             break;
         first += pair ? 2 : 1;
     }
@@ -423,20 +408,18 @@ void ODFStreamSink::appendEscaped(QStringView text, bool inAttribute)
                         *out++ = '\t';
                     continue;
                 default:
-                    if (c < 0x20 || (c == 0x7F && !inAttribute))
+                    if (QVXMLWriter::isIllegalXMLCharacter(c))
                         continue;
                     *out++ = char(c);
                     continue;
                 }
             }
             char32_t character = c;
-            if (QChar::isSurrogate(c)) {
-                if (isSurrogatePair(text, i))
-                    character = QChar::surrogateToUcs4(c, units[++i]);
-                else
-                    character = U'?'; // as the platform's UTF-8 encoding writes a lone surrogate
-            }
-            if (inAttribute ? !isXMLCharacter(character) : !keptInText(character))
+            if (isSurrogatePair(text, i))
+                character = QChar::surrogateToUcs4(c, units[++i]);
+            // Only what XML cannot hold is left out (a surrogate standing alone among it); every other
+            // character, format characters too, is the writer's.
+            if (QVXMLWriter::isIllegalXMLCharacter(character))
                 continue;
             if (character < 0x80) {
                 *out++ = char(character);

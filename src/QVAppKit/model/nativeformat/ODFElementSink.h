@@ -15,10 +15,10 @@
 // puts them in.
 //
 // Names are given as a prefix of the root's twelve declarations and a local name; no declaration is
-// ever added. Characters XML cannot hold are left out: in text, control and format characters other
-// than tab, line feed and carriage return (the same as `QVXMLWriter::cleanString`); everywhere, other
-// C0 controls and U+FFFE and U+FFFF. An attribute given twice keeps its place and takes the later
-// value, as in a tree. A misuse of the sink throws `ODFWriteFailure`, which the writer's
+// ever added. Only characters XML 1.0 cannot hold are left out, in text and attributes alike (the rule
+// of `QVXMLWriter::isIllegalXMLCharacter`: C0 controls other than tab, line feed and carriage return,
+// U+FFFE, U+FFFF and lone surrogates); format characters such as joiners, direction marks and soft
+// hyphens are kept. An attribute given twice keeps its place and takes the later value, as in a tree. A misuse of the sink throws `ODFWriteFailure`, which the writer's
 // entry operation turns into an error.
 
 #include <QByteArray>

@@ -61,6 +61,7 @@ bool initWithODF(qv::TextStorage& storage, const QByteArray& data, const qv::Val
     auto reader = qv::make<QVOpenDocImporter2>(qv::RefPtr<qv::TextStorage>(&storage));
     reader->setStopAfterLength(std::max<qint64>(0, options.value(QVStopReadingAfterLengthOption).toInteger()));
     reader->setStylesheetCache(qv::RefPtr<ODFStylesheetCache>(options.value(QVStylesheetCacheOption).object<ODFStylesheetCache>()));
+    reader->setConfiningFolderURL(options.value(QVConfiningFolderOption).toUrl());
     if (!reader->importData(data, baseURL, error))
         return false;
 

@@ -12,9 +12,11 @@
 
 #include "QVAppKit/model/nativeformat/ODFDocumentAttributes.h"
 #include "QVAppKit/model/nativeformat/QVTextStorageODFAdditions.h"
+#include "QVRDF/RDFModel.h"
 #include "QVWP/converters/QVConverterRegistry.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 
+#include "platform/foundation/ErrorCases.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/RegularFile.h"
 #include "platform/foundation/TypeRegistry.h"
@@ -51,21 +53,22 @@ qv::Error fileError(qint64 code, const QString& description, const QString& reas
     return qv::Error(qv::ErrorDomain::Cocoa, code, description, reason);
 }
 
-qv::RefPtr<QVStyledTextStorage> readODF(const QByteArray& data, const QUrl& baseURL, const qv::Value& stylesheets,
-    qv::ValueDictionary* documentAttributes, qv::Error* error)
-{
-    qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
-    const qv::ValueDictionary options { { NSBaseURLDocumentOption, qv::Value(baseURL) }, { QVStylesheetCacheOption, stylesheets } };
-    if (!OpenDocAdditions::initWithODF(*storage, data, options, documentAttributes, error))
-        return nullptr;
-    return storage;
-}
-
 // The style sheets the project's texts share, as a read option (none without them).
 qv::Value sharedStylesheets(const QuorvelDocument& document)
 {
     const ProjectStylesheets* stylesheets = document.component<ProjectStylesheets>();
     return stylesheets ? qv::Value(stylesheets->cache()) : qv::Value();
+}
+
+qv::RefPtr<QVStyledTextStorage> readODF(const QuorvelDocument& document, const QByteArray& data, const QUrl& baseURL,
+    qv::ValueDictionary* documentAttributes, qv::Error* error)
+{
+    qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
+    qv::ValueDictionary options = ProjectTextObjects::readOptions(document, baseURL);
+    options.insert(QVStylesheetCacheOption, sharedStylesheets(document));
+    if (!OpenDocAdditions::initWithODF(*storage, data, options, documentAttributes, error))
+        return nullptr;
+    return storage;
 }
 
 // A file whose contents could not be read: the error names the file, gives the reader's reason and keeps
@@ -101,6 +104,14 @@ QUrl ProjectTextObjects::baseURLForURL(const QUrl& url)
     base.setHost(url.host());
     base.setPath(url.path());
     return base;
+}
+
+qv::ValueDictionary ProjectTextObjects::readOptions(const QuorvelDocument& document, const QUrl& fileURL)
+{
+    qv::ValueDictionary options { { NSBaseURLDocumentOption, qv::Value(fileURL) } };
+    if (!document.temporaryDirectory().isEmpty())
+        options.insert(QVConfiningFolderOption, qv::Value(QUrl::fromLocalFile(document.temporaryDirectory())));
+    return options;
 }
 
 QString ProjectTextObjects::openURLKey(const QUrl& url)
@@ -172,7 +183,7 @@ qv::RefPtr<QXStyledTextObject> ProjectTextObjects::makeStyledTextObjectForURL(co
     if (!data)
         return nullptr;
     qv::ValueDictionary attributes = shared->documentAttributes();
-    qv::RefPtr<QVStyledTextStorage> storage = readODF(*data, fileURL, sharedStylesheets(m_document), &attributes, nullptr);
+    qv::RefPtr<QVStyledTextStorage> storage = readODF(m_document, *data, fileURL, &attributes, nullptr);
     if (!storage)
         return nullptr;
     return wireStyledTextObject(*storage, attributes, fileURL, TextObjectUse::PrivateCopy);
@@ -226,7 +237,7 @@ qv::Result<ProjectTextObjects::ReadText> ProjectTextObjects::readURL(const QUrl&
     if (type == NativeTextType) {
         qv::ValueDictionary attributes;
         qv::Error error;
-        qv::RefPtr<QVStyledTextStorage> storage = readODF(*data, QUrl::fromLocalFile(path), sharedStylesheets(m_document), &attributes, &error);
+        qv::RefPtr<QVStyledTextStorage> storage = readODF(m_document, *data, QUrl::fromLocalFile(path), &attributes, &error);
         if (!storage)
             return qv::failure(unreadableFileError(path, error));
         return ReadText { std::move(storage).releaseNonNull(), attributes };
@@ -302,6 +313,9 @@ void ProjectTextObjects::setOpenObjectWriter(const QString& className, OpenObjec
 
 bool ProjectTextObjects::writeOpenObjects(qv::Error* error)
 {
+    m_unwrittenFilesError.reset();
+    QStringList unwritten;
+    std::optional<qv::Error> firstFailure;
     for (auto it = m_openURLs.cbegin(); it != m_openURLs.cend(); ++it) {
         const QUrl url(it.key());
         qv::Object& object = it.value();
@@ -314,10 +328,38 @@ bool ProjectTextObjects::writeOpenObjects(qv::Error* error)
             qWarning().noquote() << QStringLiteral("WARNING: An open file outside the project was not written: %1").arg(it.key());
             continue;
         }
-        if (!(isText ? writeStyledTextObject(object, url, error) : writeDigitalEdition(object, url, error)))
-            return false;
+        // One file that cannot be written keeps its last saved version; the others are written all the same.
+        qv::Error failure;
+        if (!(isText ? writeStyledTextObject(object, url, &failure) : writeDigitalEdition(object, url, &failure))) {
+            qWarning().noquote() << QStringLiteral("WARNING: %1 was not written: %2").arg(it.key(), failure.localizedFailureReason());
+            unwritten << nameOfFile(url);
+            if (!firstFailure)
+                firstFailure = failure;
+        }
     }
-    return true;
+    if (!firstFailure) {
+        qv::clearError(error);
+        return true;
+    }
+    QStringList quoted;
+    for (const QString& name : unwritten)
+        quoted << QStringLiteral("“%1”").arg(name);
+    qv::Error failure(qv::ErrorDomain::Quorvel, QuorvelDocumentError::TextConversion,
+        qv::localizedString(QStringLiteral("%1 could not be saved.")).arg(quoted.join(QStringLiteral(", "))),
+        qv::localizedString(QStringLiteral("%1 The rest of the project was saved; what could not be saved keeps its last saved version."))
+            .arg(firstFailure->localizedFailureReason().isEmpty() ? firstFailure->localizedDescription() : firstFailure->localizedFailureReason()));
+    failure.setUnderlyingError(*firstFailure);
+    m_unwrittenFilesError = failure;
+    qv::setError(error, failure);
+    return false;
+}
+
+QString ProjectTextObjects::nameOfFile(const QUrl& url) const
+{
+    const qv::RefPtr<RDFModel> model = m_document.model();
+    if (const qv::RefPtr<RDFResource> item = model ? model->findResource(url.toString(QUrl::FullyEncoded)) : nullptr; item && !item->title().isEmpty())
+        return item->title();
+    return QFileInfo(url.toLocalFile()).fileName();
 }
 
 bool ProjectTextObjects::writeDigitalEdition(qv::Object& edition, const QUrl& url, qv::Error* error)

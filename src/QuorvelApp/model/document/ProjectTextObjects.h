@@ -59,6 +59,10 @@ public:
     static QUrl baseURLForURL(const QUrl& url);
     // The key of a file URL in `openURLs`: the absolute string of the file URL of its path alone.
     static QString openURLKey(const QUrl& url);
+    // The options every read of a text file of the project takes: the file's URL as the base, and the
+    // working copy as the one folder its pictures are read from (a text in a folder names the pictures
+    // of the "images" folder with "..").
+    static qv::ValueDictionary readOptions(const QuorvelDocument& document, const QUrl& fileURL);
     // The storage itself when it is a styled one (importers may answer any kind), else a styled copy.
     static qv::Ref<QVStyledTextStorage> styledStorageFrom(const qv::Ref<qv::TextStorage>& storage);
     // The shared text object of the file, or why there is none: outside the working copy, a missing file,
@@ -83,10 +87,20 @@ public:
     // Writes a text object's flat ODF data to the file; error 9 when the text cannot be converted (or the
     // object is not a text object), the file system's error when the file cannot be written.
     [[nodiscard]] bool writeStyledTextObject(qv::Object& textObject, const QUrl& url, qv::Error* error);
-    // Writes every open object inside the working copy; the first failure ends it.
+    // Writes every open object inside the working copy. One that cannot be written keeps its file as it
+    // was and the others are written all the same; the answer is then false and the error (kept as
+    // `unwrittenFilesError` until the next write) names every text or edition not written by its title.
     [[nodiscard]] bool writeOpenObjects(qv::Error* error);
+    // What the last `writeOpenObjects` could not write, or none.
+    const std::optional<qv::Error>& unwrittenFilesError() const { return m_unwrittenFilesError; }
 
-    [[nodiscard]] bool willUpdateWorkingCopy(qv::Error* error) override { return writeOpenObjects(error); }
+    // A text that cannot be written does not stop the rest of the project from being brought up to date
+    // and saved: the save reports it afterwards (`unwrittenFilesError`) and leaves the project edited.
+    [[nodiscard]] bool willUpdateWorkingCopy(qv::Error*) override
+    {
+        static_cast<void>(writeOpenObjects(nullptr)); // kept in `unwrittenFilesError` for the save to report
+        return true;
+    }
     // Views may still hold texts of the closed project: they must not reach back into it.
     void projectWillClose() override { closeAllOpenURLs(); }
 
@@ -94,6 +108,7 @@ private:
     QuorvelDocument& m_document;
     OpenURLs m_openURLs;
     QHash<QString, OpenObjectWriter> m_writers;
+    std::optional<qv::Error> m_unwrittenFilesError;
 
     // A text object for the file read from disk, wired to the document; not entered in `openURLs`. Only a
     // shared object reports its word-count changes to the project: a private copy's edits are not the
@@ -104,5 +119,7 @@ private:
     qv::Ref<QXStyledTextObject> wireStyledTextObject(const qv::Ref<QVStyledTextStorage>& storage,
         const std::optional<qv::ValueDictionary>& documentAttributes, const QUrl& baseURL, TextObjectUse use);
     static void detachOpenObject(qv::Object& object);
+    // The name a writer knows the file by: its item's title, else the file's name.
+    QString nameOfFile(const QUrl& url) const;
     [[nodiscard]] bool writeDigitalEdition(qv::Object& edition, const QUrl& url, qv::Error* error);
 };

@@ -46,13 +46,21 @@ void QuorvelDocument::saveToURL(const QUrl& url, const QString& type, qv::SaveOp
             completion(error);
         return;
     }
+    // A text that could not be written kept its last saved version while the rest of the project is
+    // saved; the writer hears which, and the project stays edited so that its edits are not given up.
+    std::optional<qv::Error> unwritten = textObjects().unwrittenFilesError();
     qv::WeakPtr<QuorvelDocument> weakSelf(this);
-    qv::Document::saveToURL(url, type, operation, [weakSelf, completion = std::move(completion)](const std::optional<qv::Error>& error) {
-        if (QuorvelDocument* document = weakSelf.get(); document && !error)
-            document->finishSaving();
-        if (completion)
-            completion(error);
-    });
+    qv::Document::saveToURL(url, type, operation,
+        [weakSelf, unwritten = std::move(unwritten), completion = std::move(completion)](const std::optional<qv::Error>& error) {
+            QuorvelDocument* document = weakSelf.get();
+            if (document && !error) {
+                document->finishSaving();
+                if (unwritten)
+                    document->updateChangeCount(qv::DocumentChangeType::Done);
+            }
+            if (completion)
+                completion(error ? error : unwritten);
+        });
 }
 
 bool QuorvelDocument::writeToURL(const QUrl& url, const QString&, qv::Error* error)

@@ -46,7 +46,8 @@ qv::Result<TextStart> openTextStart(QuorvelDocument& document, const QUrl& url, 
     const QUrl fileURL = QUrl::fromLocalFile(path);
     qv::Ref<QVStyledTextStorage> storage = QVStyledTextStorage::create();
     qv::ValueDictionary attributes;
-    const qv::ValueDictionary options { { NSBaseURLDocumentOption, fileURL }, { QVStopReadingAfterLengthOption, length } };
+    qv::ValueDictionary options = ProjectTextObjects::readOptions(document, fileURL);
+    options.insert(QVStopReadingAfterLengthOption, length);
     // A start that cannot be read is reported as the whole read reports it.
     if (!OpenDocAdditions::initWithODF(*storage, *data, options, &attributes, nullptr))
         return whole();

@@ -500,7 +500,8 @@ TEST(QVOpenDocImporter2, MissingImagesBecomePlaceholdersNamedAfterTheirFile)
     ASSERT_TRUE(attachment);
     auto* cell = dynamic_cast<QXResizableTextAttachmentCell*>(attachment->attachmentCell().get());
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->image(), ODFImageReference::missingImagePlaceholder());
+    EXPECT_EQ(cell->image(), ODFImageReference::missingImagePlaceholder(QSizeF(320, 200.5)));
+    EXPECT_EQ(cell->image().deviceIndependentSize(), QSizeF(320, 200.5)) << "at its frame's size";
     EXPECT_TRUE(cell->canResize());
     EXPECT_EQ(cell->resourceIdentifier(), odfTestBaseURL().resolved(QUrl(QStringLiteral("images/missing.png"))).toString());
     ASSERT_TRUE(attachment->fileWrapper());
@@ -551,6 +552,44 @@ TEST(QVOpenDocImporter2, StylesByFamilyDefaultStylesAndFontFaces)
     ASSERT_EQ(sheet->fontTable()->fonts().size(), 1);
     EXPECT_EQ(sheet->fontTable()->fonts().first()->fontFamilyName(), "'Courier Prime'");
     EXPECT_EQ(sheet->fontTable()->fonts().first()->genericFontFamilyName(), "modern");
+}
+
+// An outline numbers its levels: a bullet level in it (the writer has no form for one there) is read as
+// the outline's numbered level of that number, its properties kept, so the text can be written back; a
+// bullet level of a plain list stays one.
+TEST(QVOpenDocImporter2, ABulletLevelInTheOutlineStyleIsReadAsANumberedLevel)
+{
+    const QString head = QStringLiteral(
+        "<office:styles>"
+        "<text:outline-style><text:outline-level-style text:level=\"1\" style:num-format=\"1\"/>"
+        "<text:list-level-style-bullet text:level=\"2\" text:bullet-char=\"*\" text:style-name=\"Heading_20_2\">"
+        "<style:list-level-properties text:space-before=\"0.5in\"/></text:list-level-style-bullet></text:outline-style>"
+        "<text:list-style style:name=\"Bullets\"><text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"-\"/></text:list-style>"
+        "</office:styles>");
+    ODFRead read = readODF(odfDocument(paragraph(QStringLiteral("Words")), head));
+    ASSERT_TRUE(read.ok) << read.error.message().toStdString();
+    auto* sheet = read.attributes.value(QVStylesheetDocumentAttribute).object<QVStylesheet>();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->listStyles().size(), 2);
+    const QVListStyle& outline = *sheet->listStyles().at(0);
+    ASSERT_TRUE(outline.isOutlineStyle());
+    ASSERT_EQ(outline.listLevels().size(), 2);
+    auto* second = dynamic_cast<QVListNumberLevelStyle*>(outline.listLevels().at(1).ptr());
+    ASSERT_TRUE(second) << "the bullet level became a numbered one";
+    EXPECT_EQ(second->level(), 2u);
+    EXPECT_EQ(second->styleName(), "Heading_20_2");
+    const QVListStyle& bullets = *sheet->listStyles().at(1);
+    ASSERT_EQ(bullets.listLevels().size(), 1);
+    EXPECT_FALSE(dynamic_cast<QVListNumberLevelStyle*>(bullets.listLevels().at(0).ptr()));
+
+    const std::optional<QByteArray> written = OpenDocAdditions::ODFFromRange(*read.storage, qv::Range(0, read.storage->length()), read.attributes);
+    ASSERT_TRUE(written) << "what is read can be written";
+    const qsizetype secondLevel = written->indexOf("<text:outline-level-style text:level=\"2\">");
+    ASSERT_GE(secondLevel, 0) << written->constData();
+    const qsizetype spaceBefore = written->indexOf("text:space-before=", secondLevel);
+    EXPECT_TRUE(spaceBefore > secondLevel && spaceBefore < written->indexOf("</text:outline-level-style>", secondLevel))
+        << "with its properties: " << written->constData();
+    EXPECT_TRUE(written->contains("<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"-\"/>")) << written->constData();
 }
 
 TEST(QVOpenDocImporter2, MasterPagesFindTheirLayoutsOrMakeOne)

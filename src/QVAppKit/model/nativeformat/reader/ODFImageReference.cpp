@@ -2,10 +2,10 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +17,36 @@ namespace ODFImageReference {
 
 namespace {
 
+// The side of the placeholder's page, in points and pixels.
+constexpr int PlaceholderSide = 32;
+// A frame larger than this on a side (a picture about five metres wide) gets the bare page.
+constexpr double MaximumPlaceholderSide = 16384.0;
+// A placeholder has at most this many pixels on its longer side.
+constexpr double FullDensityPlaceholderSide = 2048.0;
+// No picture shown at a frame's size is made larger than this.
+constexpr double MaximumPixels = 64.0 * 1024 * 1024;
+constexpr double MaximumPixelSide = 32767;
+
+bool isUsableSize(QSizeF size)
+{
+    return size.width() > 0 && size.height() > 0 && std::isfinite(size.width()) && std::isfinite(size.height());
+}
+
+// The smallest density (pixels a point: 1, 2, 4, 8 or 16) at which both sides of `size` are whole
+// pixels, within the limits above; none when there is none.
+std::optional<int> wholePixelDensity(QSizeF size)
+{
+    for (int density = 1; density <= 16; density *= 2) {
+        const double width = size.width() * density;
+        const double height = size.height() * density;
+        if (width * height > MaximumPixels || width > MaximumPixelSide || height > MaximumPixelSide)
+            break;
+        if (width == std::floor(width) && height == std::floor(height))
+            return density;
+    }
+    return std::nullopt;
+}
+
 // The real path (every symbolic link resolved) of an existing path; none when it does not resolve.
 std::optional<QByteArray> realPath(const QByteArray& path)
 {
@@ -26,22 +56,6 @@ std::optional<QByteArray> realPath(const QByteArray& path)
     QByteArray result(resolved);
     std::free(resolved);
     return result;
-}
-
-bool holdsParentSegment(const QString& reference)
-{
-    // Decoded first, so "%2e%2e" counts too; either slash ends a segment. Every picture of a text passes
-    // here, so the segments are walked in place.
-    const QString path = QUrl::fromPercentEncoding(reference.toUtf8());
-    qsizetype start = 0;
-    for (qsizetype index = 0; index <= path.size(); ++index) {
-        if (index < path.size() && path[index] != u'/' && path[index] != u'\\')
-            continue;
-        if (QStringView(path).sliced(start, index - start) == QLatin1String(".."))
-            return true;
-        start = index + 1;
-    }
-    return false;
 }
 
 std::optional<QByteArray> readRegularFile(const QByteArray& path, const struct stat& expected)
@@ -79,12 +93,13 @@ std::optional<QByteArray> readRegularFile(const QByteArray& path, const struct s
 
 } // namespace
 
-std::optional<QByteArray> readConfinedFile(const QString& reference, const QUrl& url, const QUrl& baseURL)
+std::optional<QByteArray> readConfinedFile(const QString& reference, const QUrl& url, const QUrl& confiningFolderURL)
 {
-    if (reference.isEmpty() || holdsParentSegment(reference) || !url.isValid() || !url.isLocalFile() || !baseURL.isLocalFile())
+    if (reference.isEmpty() || !url.isValid() || !url.isLocalFile() || !confiningFolderURL.isLocalFile())
         return std::nullopt;
-    const QString folder = QFileInfo(baseURL.toLocalFile()).absolutePath();
-    const std::optional<QByteArray> root = realPath(QFile::encodeName(folder));
+    // Both real paths: the reference's ".." segments and every symbolic link on either way resolved, so
+    // that only where the file really lies counts.
+    const std::optional<QByteArray> root = realPath(QFile::encodeName(confiningFolderURL.toLocalFile()));
     const std::optional<QByteArray> target = realPath(QFile::encodeName(url.toLocalFile()));
     if (!root || !target)
         return std::nullopt;
@@ -104,30 +119,21 @@ QImage decodeImage(const QByteArray& data, QSizeF size)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     QImage image = reader.read();
-    if (image.isNull() || !(size.width() > 0 && size.height() > 0) || !std::isfinite(size.width()) || !std::isfinite(size.height()))
+    if (image.isNull() || !isUsableSize(size))
         return image;
-    // The picture is shown at the frame's size in points: scaled to whole pixels at the smallest
-    // density that makes both sides whole, so the size reads back exactly.
-    constexpr double MaximumPixels = 64.0 * 1024 * 1024;
-    for (int density = 1; density <= 16; density *= 2) {
-        const double width = size.width() * density;
-        const double height = size.height() * density;
-        if (width * height > MaximumPixels || width > 32767 || height > 32767)
-            break;
-        if (width == std::floor(width) && height == std::floor(height)) {
-            QImage scaled = image.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            scaled.setDevicePixelRatio(density);
-            return scaled;
-        }
+    if (const std::optional<int> density = wholePixelDensity(size)) {
+        QImage scaled = image.scaled(int(size.width() * *density), int(size.height() * *density), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(*density);
+        return scaled;
     }
     image.setDevicePixelRatio(image.width() / size.width());
     return image;
 }
 
-QImage missingImagePlaceholder()
+QImage missingImagePlaceholder(QSizeF size)
 {
-    static const QImage placeholder = [] {
-        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    static const QImage icon = [] {
+        QImage image(PlaceholderSide, PlaceholderSide, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -144,7 +150,34 @@ QImage missingImagePlaceholder()
         painter.drawText(QRectF(6, 8, 20, 22), Qt::AlignCenter, QStringLiteral("?"));
         return image;
     }();
-    return placeholder;
+    if (!isUsableSize(size) || size.width() > MaximumPlaceholderSide || size.height() > MaximumPlaceholderSide)
+        return icon;
+    // Whole pixels where a density gives them, so the size reads back exactly; else (and for a large
+    // frame, which needs no more pixels than a plain page) about a pixel a point, the width exact.
+    double density = 1;
+    QSize pixels;
+    const double longerSide = std::max(size.width(), size.height());
+    if (const std::optional<int> whole = wholePixelDensity(size); whole && longerSide * *whole <= FullDensityPlaceholderSide) {
+        density = *whole;
+        pixels = QSize(int(size.width() * density), int(size.height() * density));
+    } else {
+        const double fit = std::min(1.0, FullDensityPlaceholderSide / longerSide);
+        pixels = QSize(std::max(1, int(std::lround(size.width() * fit))), std::max(1, int(std::lround(size.height() * fit))));
+        density = pixels.width() / size.width();
+    }
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(232, 232, 232));
+    {
+        QPainter painter(&image);
+        painter.scale(density, density);
+        painter.setPen(QPen(QColor(170, 170, 170), 1.0 / density));
+        painter.drawRect(QRectF(QPointF(0, 0), size).adjusted(0.5 / density, 0.5 / density, -0.5 / density, -0.5 / density));
+        const double side = std::min({ double(PlaceholderSide), size.width(), size.height() });
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side), icon);
+    }
+    image.setDevicePixelRatio(density);
+    return image;
 }
 
 } // namespace ODFImageReference

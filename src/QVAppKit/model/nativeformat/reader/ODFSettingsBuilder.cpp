@@ -4,6 +4,8 @@
 
 #include "platform/foundation/Exception.h"
 
+#include <QDebug>
+
 #include <limits>
 
 void ODFSettingsBuilder::beginSettings()
@@ -96,6 +98,12 @@ void ODFSettingsBuilder::addItem(const QString& name, const QString& type, const
     Container& container = top();
     if (container.kind == Kind::Array)
         qv::raiseInternalInconsistency(QStringLiteral("config logic error"));
+    // Settings are found by name: an item without one (its name left out, or in another namespace) is
+    // nothing the program reads, and nothing a save could write back.
+    if (name.isNull()) {
+        qWarning().noquote() << QStringLiteral("WARNING: A config-item without a name is left out");
+        return;
+    }
     qv::Value value;
     if (type == QLatin1String("string")) {
         if (text.isNull())

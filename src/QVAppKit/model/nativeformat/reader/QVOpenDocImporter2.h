@@ -14,9 +14,9 @@
 // structure, a value the style mappings refuse, a marker beyond the text) and answers none with the
 // error "Quorvel IO" 100 whose failure reason is the failure's message.
 //
-// Image references are opened only when they name a regular file inside the folder of the base URL
-// (or below it), reached without "..", within a size limit; anything else becomes the missing-image
-// placeholder (ODFImageReference.h). Links are kept as URLs and never opened here.
+// Image references are opened only when they name a regular file inside the confining folder (or below
+// it), within a size limit; anything else becomes the missing-image placeholder at the frame's size
+// (ODFImageReference.h). Links are kept as URLs and never opened here.
 
 #include "QVAppKit/model/nativeformat/reader/QVXMLImporter.h"
 
@@ -75,6 +75,11 @@ public:
 
     const QUrl& baseURL() const { return m_baseURL; }
     void setBaseURL(const QUrl& url) { m_baseURL = url; }
+    // The folder (a file URL) the pictures the text names must lie in: a project gives its working
+    // copy, whose texts name the pictures of its "images" folder with "..". Empty (the default): the
+    // folder of the base URL.
+    const QUrl& confiningFolderURL() const { return m_confiningFolderURL; }
+    void setConfiningFolderURL(const QUrl& url) { m_confiningFolderURL = url; }
     const qv::RefPtr<QVStylesheet>& automaticStyles() const { return m_automaticStyles; }
     void setAutomaticStyles(qv::RefPtr<QVStylesheet> styles) { m_automaticStyles = std::move(styles); }
 
@@ -245,6 +250,7 @@ private:
     std::optional<qv::Result<qv::DateFormatter>> m_dateFormatter;
     QSizeF m_currentFrameSize { 0, 0 };
     QUrl m_baseURL;
+    QUrl m_confiningFolderURL;
     qv::RefPtr<QVStylesheet> m_automaticStyles;
     // Bookmarks read from a lone text:bookmark: a point whose stored range stays empty, as it was
     // written (the text still carries it over one character).

@@ -23,6 +23,8 @@
 #include "platform/text/Paragraphs.h"
 #include "platform/text/TextAttachment.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace {
@@ -463,15 +465,20 @@ void QVOpenDocImporter2::startImage()
 
     QImage image;
     qv::RefPtr<qv::FileWrapper> wrapper;
-    if (std::optional<QByteArray> contents = ODFImageReference::readConfinedFile(reference, url, m_baseURL)) {
+    const QSizeF frame = m_currentFrameSize.width() > 0 && m_currentFrameSize.height() > 0 ? m_currentFrameSize : QSizeF();
+    QUrl folder = m_confiningFolderURL;
+    if (folder.isEmpty() && m_baseURL.isLocalFile())
+        folder = QUrl::fromLocalFile(QFileInfo(m_baseURL.toLocalFile()).absolutePath());
+    if (std::optional<QByteArray> contents = ODFImageReference::readConfinedFile(reference, url, folder)) {
         wrapper = qv::FileWrapper::createRegularFile(*contents, fileName);
         wrapper->setFilename(fileName);
-        const QSizeF frame = m_currentFrameSize.width() > 0 && m_currentFrameSize.height() > 0 ? m_currentFrameSize : QSizeF();
         image = ODFImageReference::decodeImage(*contents, frame);
     } else {
-        image = ODFImageReference::missingImagePlaceholder();
         wrapper = qv::FileWrapper::createRegularFile({}, path.isEmpty() ? QString() : fileName);
     }
+    // A picture that cannot be shown keeps its frame's size, so a save writes back the size the file gave.
+    if (image.isNull())
+        image = ODFImageReference::missingImagePlaceholder(frame);
 
     qv::Ref<QXResizableTextAttachmentCell> cell = QXResizableTextAttachmentCell::initImageCell(image);
     cell->setResourceIdentifier(url.isValid() ? url.toString(QUrl::FullyEncoded) : QString());

@@ -26,6 +26,16 @@ namespace {
 
 const QString StyleIsKindOfStyle = QStringLiteral("Invalid parameter not satisfying: [style isKindOfClass:[QVStyle class]]");
 
+// A name or character the writer must write, as the file gives it: one the file leaves out (or puts in
+// another namespace, where it is not found) reads as empty, which the writer writes back.
+QString written(const QString& value, const char* what)
+{
+    if (!value.isNull())
+        return value;
+    qWarning().noquote() << QStringLiteral("WARNING: A %1 without its value is read as empty").arg(QLatin1String(what));
+    return QStringLiteral("");
+}
+
 template<typename T>
 T& objectOfKind(qv::Object* object, const char* what)
 {
@@ -296,8 +306,12 @@ void QVOpenDocImporter2::startStyle()
 void QVOpenDocImporter2::endStyle()
 {
     qv::RefPtr<qv::Object> popped = m_styleObjects.isEmpty() ? nullptr : qv::RefPtr<qv::Object>(QVAppKitAdditions::pop(m_styleObjects));
-    if (!dynamic_cast<QVStyle*>(popped.get()))
+    auto* style = dynamic_cast<QVStyle*>(popped.get());
+    if (!style)
         qv::raiseInternalInconsistency(StyleIsKindOfStyle);
+    // Named here, once a default style has taken its own name.
+    if (style->styleName().isNull())
+        style->setStyleName(written(QString(), "style:name"));
 }
 
 void QVOpenDocImporter2::startDefaultStyle()
@@ -404,7 +418,7 @@ void QVOpenDocImporter2::startOutlineLevelStyle()
 void QVOpenDocImporter2::startListStyle()
 {
     auto style = qv::make<QVListStyle>();
-    style->setStyleName(attribute(QStringLiteral("name"), ODStyleNamespace));
+    style->setStyleName(written(attribute(QStringLiteral("name"), ODStyleNamespace), "list style:name"));
     style->setDisplayName(attribute(QStringLiteral("display-name"), ODStyleNamespace));
     const QString consecutive = attribute(QStringLiteral("consecutive-numbering"), ODTextNamespace);
     if (consecutive == QLatin1String("true"))
@@ -435,9 +449,16 @@ void QVOpenDocImporter2::startListLevelStyleNumber()
 
 void QVOpenDocImporter2::startListLevelStyleBullet()
 {
+    // An outline numbers its levels and the writer writes only number levels there: a bullet level met
+    // inside one is read as the outline's level of that number, so that what is read can be saved.
+    if (const QVListStyle* style = lastListStyle(); style && style->isOutlineStyle()) {
+        qWarning().noquote() << QStringLiteral("WARNING: A bullet level in the outline style is read as a numbered level");
+        startOutlineLevelStyle();
+        return;
+    }
     auto level = qv::make<QVListBulletLevelStyle>();
     level->setStyleName(attribute(QStringLiteral("style-name"), ODTextNamespace));
-    level->setBulletChar(attribute(QStringLiteral("bullet-char"), ODTextNamespace));
+    level->setBulletChar(written(attribute(QStringLiteral("bullet-char"), ODTextNamespace), "text:bullet-char"));
     level->setNumPrefix(attribute(QStringLiteral("num-prefix"), ODStyleNamespace));
     // Other programs leave a suffix on bullet levels that they never show (LibreOffice writes "." there
     // beside its own list format); only our own files mean one.
