@@ -286,7 +286,7 @@ TEST_F(ProjectFileTest, AProjectFileDamagedMidWayLeavesNoWorkingCopyToSalvage)
     writeFile(staging + QStringLiteral("/contents.rdf"), readFile(opened->temporaryDirectory() + QStringLiteral("/contents.rdf")));
     opened->close();
     QStringList trashed;
-    EXPECT_EQ(WorkingCopySalvage::salvageWorkingCopies(workingCopies, [&](const QString& file) { trashed << file; return true; }), QStringList());
+    EXPECT_EQ(WorkingCopySalvage::salvageWorkingCopies(workingCopies, [&](const QString& file) { trashed << file; return std::optional(file); }), QStringList());
     EXPECT_TRUE(trashed.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Novel.quorv")))) << "the project file stays as it was";
 }

@@ -190,9 +190,14 @@ TEST_F(QuorvelProcess, EndsWithoutAskingAndTheNextStartKeepsTheUnsavedProjectInT
         endWith(endings[run]);
         EXPECT_EQ(workingCopies().size(), 1) << "the unsaved project's working copy stays";
     }
+    log.clear(); // what this last start says
     start({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return (trashedProjects().size() == endings.size() && workingCopies().isEmpty()) || process.state() == QProcess::NotRunning; }, 120000))
         << trashedProjects().join(u' ').toStdString() << " / " << workingCopies().join(u' ').toStdString();
+    // Only the last end's project is offered back: the starts between offered the ones before, and the
+    // signal that ended each start left them in the Trash.
+    ASSERT_TRUE(waitForLog(QStringLiteral("The unsaved projects of the last session are offered back: “Untitled”\n"))) << log.toStdString();
+    // Nobody answers: the end leaves it in the Trash.
     endWith(SIGTERM);
     for (const QString& project : trashedProjects())
         EXPECT_EQ(textTitled(project, QStringLiteral("Harbour")), std::optional(QStringLiteral("Lights on the water.\n"))) << project.toStdString();

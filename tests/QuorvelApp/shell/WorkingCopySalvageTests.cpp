@@ -24,6 +24,12 @@ bool writeFile(const QString& path, const QByteArray& data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+// A Trash that takes the file away; answers where the file was.
+std::optional<QString> removedAsIfTrashed(const QString& file)
+{
+    return QFile::remove(file) ? std::optional(file) : std::nullopt;
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -134,7 +140,7 @@ TEST_F(Salvage, ACopyWhoseProjectFileCannotBeTrashedStaysForTheNextLaunch)
     QStringList asked;
     const QStringList salvaged = WorkingCopySalvage::salvageWorkingCopies(folder, [&](const QString& file) {
         asked << file;
-        return false;
+        return std::optional<QString>();
     });
     EXPECT_TRUE(salvaged.isEmpty());
     EXPECT_EQ(asked, QStringList { path("NovelA1b2C3.quorv") });
@@ -144,10 +150,44 @@ TEST_F(Salvage, ACopyWhoseProjectFileCannotBeTrashedStaysForTheNextLaunch)
     asked.clear();
     WorkingCopySalvage::salvageWorkingCopies(folder, [&](const QString& file) {
         asked << file;
-        return QFile::remove(file);
+        return removedAsIfTrashed(file);
     });
     EXPECT_EQ(asked, QStringList { path("NovelA1b2C3.quorv") });
     EXPECT_FALSE(QFileInfo::exists(path("NovelA1b2C3")));
+    expectOthersUntouched();
+}
+
+// A working copy the session's end kept is salvaged like any other and answered with its project's name
+// and where its project file went; one a crash left is salvaged silently. A copy that cannot be trashed
+// stays known as kept.
+TEST_F(Salvage, AWorkingCopyKeptAtTheSessionsEndIsAnsweredWithItsNameACrashedOneIsNot)
+{
+    ASSERT_TRUE(writeFile(path("UntitledQ1w2E3/contents.rdf"), "<rdf/>"));
+    ASSERT_TRUE(WorkingCopySalvage::markKeptAtSessionEnd(path("UntitledQ1w2E3"), QStringLiteral("Untitled")));
+
+    QList<WorkingCopySalvage::KeptProject> kept;
+    WorkingCopySalvage::salvageWorkingCopies(
+        folder, [](const QString&) { return std::optional<QString>(); }, &kept);
+    EXPECT_TRUE(kept.isEmpty()) << "nothing reached the Trash";
+    ASSERT_TRUE(QFileInfo::exists(path("UntitledQ1w2E3")));
+
+    const QString trash = scratch.filePath(QStringLiteral("trash"));
+    ASSERT_TRUE(QDir().mkpath(trash));
+    const QStringList salvaged = WorkingCopySalvage::salvageWorkingCopies(
+        folder, [&](const QString& file) {
+            const QString inTrash = QDir(trash).filePath(QFileInfo(file).fileName());
+            return QFile::rename(file, inTrash) ? std::optional(inTrash) : std::nullopt;
+        },
+        &kept);
+    EXPECT_EQ(salvaged, (QStringList { path("NovelA1b2C3.quorv"), path("UntitledQ1w2E3.quorv") }));
+    ASSERT_EQ(kept.size(), 1) << "only the copy the session's end kept is offered";
+    EXPECT_EQ(kept.first().name, QStringLiteral("Untitled"));
+    EXPECT_EQ(kept.first().projectFile, QDir(trash).filePath(QStringLiteral("UntitledQ1w2E3.quorv")));
+    // The marker is the program's own note, never part of the project.
+    const QString unpacked = scratch.filePath(QStringLiteral("unpacked"));
+    qv::Error error;
+    ASSERT_TRUE(QVWPAdditions::unzipItemAtPath(kept.first().projectFile, unpacked, &error)) << error.message().toStdString();
+    EXPECT_EQ(QDir(unpacked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { QStringLiteral("contents.rdf") });
     expectOthersUntouched();
 }
 
@@ -159,7 +199,7 @@ TEST_F(Salvage, ALinkToAFolderElsewhereIsLeftAlone)
     QStringList asked;
     WorkingCopySalvage::salvageWorkingCopies(folder, [&](const QString& file) {
         asked << file;
-        return QFile::remove(file);
+        return removedAsIfTrashed(file);
     });
     EXPECT_EQ(asked, QStringList { path("NovelA1b2C3.quorv") });
     EXPECT_EQ(readFile(elsewhere + QStringLiteral("/contents.rdf")), "someone else's");
@@ -197,7 +237,7 @@ TEST_F(Salvage, WhatOpeningsKilledHalfWayLeftGoesButOnlyWhatCarriesOurMark)
     QStringList trashed;
     WorkingCopySalvage::salvageWorkingCopies(folder, [&](const QString& file) {
         trashed << QFileInfo(file).fileName();
-        return QFile::remove(file);
+        return removedAsIfTrashed(file);
     });
     EXPECT_FALSE(QFileInfo::exists(path(".NovelQ1w2E3.unpacking-Ab12Cd")));
     EXPECT_FALSE(QFileInfo::exists(path("NovelQ1w2E3")));

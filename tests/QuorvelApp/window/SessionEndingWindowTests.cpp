@@ -5,6 +5,7 @@
 #include "WindowTestSupport.h"
 
 #include "QuorvelApp/model/items/ProjectItemTypes.h"
+#include "QuorvelApp/shell/app/KeptProjectsOffer.h"
 #include "QuorvelApp/shell/app/SessionEnding.h"
 #include "QuorvelApp/shell/app/WorkingCopySalvage.h"
 
@@ -13,6 +14,7 @@
 #include "QVWP/storage/QVStyledTextStorage.h"
 
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
@@ -57,14 +59,19 @@ protected:
             ADD_FAILURE() << error.message().toStdString();
             return {};
         }
+        const QString text = harbourTextOf(*project);
+        project->close();
+        return text;
+    }
+    static QString harbourTextOf(QuorvelDocument& project)
+    {
         QString text;
-        for (const qv::Ref<RDFResource>& item : project->model()->resourcesOfType(QVNoteClass)) {
+        for (const qv::Ref<RDFResource>& item : project.model()->resourcesOfType(QVNoteClass)) {
             if (item->title() != QStringLiteral("Harbour"))
                 continue;
-            if (qv::Result<ProjectTextObjects::ReadText> read = project->textObjects().readURL(item->URL()))
+            if (qv::Result<ProjectTextObjects::ReadText> read = project.textObjects().readURL(item->URL()))
                 text = read->textStorage->string();
         }
-        project->close();
         return text;
     }
     static QStringList workingCopies()
@@ -129,7 +136,7 @@ TEST_F(SessionEndingWindow, AProjectWithoutAFileItMayWriteKeepsItsChangesInItsWo
 
         // The next start salvages the working copy into a project file that holds every word.
         // (The Trash stands aside: the project file stays where salvage made it.)
-        const QStringList salvaged = WorkingCopySalvage::salvageWorkingCopies(QVAppKitExtensions::processWorkingCopiesFolder(), [](const QString&) { return true; });
+        const QStringList salvaged = WorkingCopySalvage::salvageWorkingCopies(QVAppKitExtensions::processWorkingCopiesFolder(), [](const QString& file) { return std::optional(file); });
         ASSERT_EQ(salvaged.size(), 1);
         EXPECT_EQ(harbourTextIn(salvaged.first()), row.saved ? QStringLiteral("Lights on the water. Rain came.\n") : QStringLiteral("Lights on the water.\n"));
         QFile::remove(salvaged.first());
@@ -137,6 +144,72 @@ TEST_F(SessionEndingWindow, AProjectWithoutAFileItMayWriteKeepsItsChangesInItsWo
             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         projectOf(window).updateChangeCount(qv::DocumentChangeType::Cleared);
         window.window()->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The next start offers back the project the session's end kept: Open brings its words back in a project
+// window, untitled so that the writer saves it where they like; Leave in Trash opens nothing. Either way
+// the project file stays in the Trash.
+TEST_F(SessionEndingWindow, TheNextStartOffersTheKeptProjectBack)
+{
+    struct Case {
+        const char* button;
+        bool opens;
+    };
+    for (const Case& row : { Case { "Open", true }, Case { "Leave in Trash", false } }) {
+        SCOPED_TRACE(row.button);
+        MainWindowController& window = newProject();
+        window.window()->activateWindow();
+        typeIntoNewText(window, QStringLiteral("Lights on the water."));
+        const QString name = projectOf(window).displayName();
+        ASSERT_EQ(SessionEnding::endWithoutAsking().keptInWorkingCopies, QStringList { name });
+
+        // The next start: salvaged into a Trash of the test's own.
+        const QString trash = scratch.filePath(QStringLiteral("trash-%1").arg(QString::fromLatin1(row.button)));
+        ASSERT_TRUE(QDir().mkpath(trash));
+        QList<WorkingCopySalvage::KeptProject> kept;
+        WorkingCopySalvage::salvageWorkingCopies(
+            QVAppKitExtensions::processWorkingCopiesFolder(), [&](const QString& file) {
+                const QString inTrash = QDir(trash).filePath(QFileInfo(file).fileName());
+                return QFile::rename(file, inTrash) ? std::optional(inTrash) : std::nullopt;
+            },
+            &kept);
+        ASSERT_EQ(kept.size(), 1);
+        projectOf(window).updateChangeCount(qv::DocumentChangeType::Cleared);
+        window.window()->close();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(ProjectWindows::windows().isEmpty());
+
+        QString told;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            told = box->text() + u'\n' + box->informativeText();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == QString::fromLatin1(row.button))
+                    button->click();
+            }
+        });
+        answerer.start(20);
+        const int opened = KeptProjectsOffer::offer(kept);
+        answerer.stop();
+        EXPECT_TRUE(told.contains(QStringLiteral("“%1”").arg(name))) << told.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(kept.first().projectFile)) << "the Trash keeps its copy";
+        if (!row.opens) {
+            EXPECT_EQ(opened, 0);
+            EXPECT_TRUE(ProjectWindows::windows().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(opened, 1);
+        ASSERT_EQ(ProjectWindows::windows().size(), 1);
+        MainWindowController& reopened = *ProjectWindows::windows().first();
+        EXPECT_TRUE(reopened.quorvelDocument()->fileURL().isEmpty()) << "untitled: saving never writes into the Trash";
+        EXPECT_EQ(harbourTextOf(projectOf(reopened)), QStringLiteral("Lights on the water.\n"));
+        projectOf(reopened).updateChangeCount(qv::DocumentChangeType::Cleared);
+        reopened.window()->close();
         QCoreApplication::processEvents();
     }
 }

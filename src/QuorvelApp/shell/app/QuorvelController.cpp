@@ -14,6 +14,7 @@
 #include "QuorvelApp/shell/app/QuorvelControllerHost.h"
 #include "QuorvelApp/shell/app/QuorvelDefaults.h"
 #include "QuorvelApp/window/main/QuorvelMainMenu.h"
+#include "QuorvelApp/shell/app/KeptProjectsOffer.h"
 #include "QuorvelApp/shell/app/WorkingCopySalvage.h"
 
 #include "QVAppKit/editors/actions/QVActionPreferencesController.h"
@@ -33,6 +34,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -141,7 +143,7 @@ QStringList QuorvelController::recoverFilesIfNecessary()
     // A copy of the program that cannot tell whether others run leaves every working copy alone.
     if (!m_runningInstances.registerThisInstance() || m_runningInstances.otherInstancesRunning())
         return {};
-    return WorkingCopySalvage::salvageWorkingCopies(QVAppKitExtensions::processWorkingCopiesFolder());
+    return WorkingCopySalvage::salvageWorkingCopies(QVAppKitExtensions::processWorkingCopiesFolder(), WorkingCopySalvage::moveToTrash, &m_keptProjects);
 }
 
 void QuorvelController::applicationDidFinishLaunching(const QList<QUrl>& urlsToOpen)
@@ -178,7 +180,12 @@ void QuorvelController::documentControllerDidFinishRestoration()
     reallyDidFinishLaunching();
 }
 
-void QuorvelController::reallyDidFinishLaunching() { showLaunchSplashWindow(); }
+void QuorvelController::reallyDidFinishLaunching()
+{
+    // Before the launch window is chosen, so that the projects opened count for the welcome rule.
+    KeptProjectsOffer::offer(std::exchange(m_keptProjects, {}));
+    showLaunchSplashWindow();
+}
 
 QuorvelLaunchWindow QuorvelController::showLaunchSplashWindow()
 {

@@ -26,6 +26,7 @@
 #include "QuorvelApp/shell/app/QuorvelLaunchWindow.h"
 #include "QuorvelApp/shell/app/RunningInstances.h"
 #include "QuorvelApp/shell/app/SoftwareUpdateService.h"
+#include "QuorvelApp/shell/app/WorkingCopySalvage.h"
 
 #include "QVAppKit/editors/editor/rollover/QXRolloverTextViewDelegate.h"
 
@@ -73,7 +74,8 @@ public:
     // The onboarding's last page was closed: its questions count as answered (no what's new window
     // follows), reporting starts if the user agreed, then the welcome rule. Answers the window opened.
     QuorvelLaunchWindow closeOnboardingWindow();
-    // Answers the project files that were made and trashed.
+    // Answers the project files that were made and trashed; those the last session's end kept are
+    // offered back once the launch has finished.
     QStringList recoverFilesIfNecessary();
     // Answers the crash log offered, if any.
     std::optional<QString> checkForCrashReports();
@@ -161,6 +163,7 @@ private:
     qv::SoftwareUpdateService m_updater;
     qv::CrashReportingService m_crashReporting;
     qv::RunningInstances m_runningInstances;
+    QList<WorkingCopySalvage::KeptProject> m_keptProjects;
     std::optional<QString> m_crashReporter;
     std::unique_ptr<QObject> m_appearanceWatcher;
     qv::RefPtr<QXPreferencesController> m_preferencesController;

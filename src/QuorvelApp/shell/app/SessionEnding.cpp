@@ -1,6 +1,7 @@
 #include "QuorvelApp/shell/app/SessionEnding.h"
 
 #include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/shell/app/WorkingCopySalvage.h"
 #include "QuorvelApp/window/main/MainWindowController.h"
 #include "QuorvelApp/window/main/ProjectWindows.h"
 
@@ -87,7 +88,10 @@ void keepInWorkingCopy(QuorvelDocument& project)
         // What the working copy already holds is kept all the same.
         qWarning().noquote() << QStringLiteral("WARNING: the working copy of “%1” could not be brought up to date as the program ended: %2").arg(project.displayName(), error.message());
     }
-    qInfo().noquote() << QStringLiteral("The changes of “%1” stay in its working copy %2; the next start puts it into the Trash as a project file.").arg(project.displayName(), project.temporaryDirectory());
+    // The next start then offers the project back rather than only trashing it.
+    if (!WorkingCopySalvage::markKeptAtSessionEnd(project.temporaryDirectory(), project.displayName()))
+        qWarning().noquote() << QStringLiteral("WARNING: the working copy of “%1” could not be marked as kept; the next start puts it into the Trash without offering it.").arg(project.displayName());
+    qInfo().noquote() << QStringLiteral("The changes of “%1” stay in its working copy %2; the next start puts it into the Trash as a project file and offers it back.").arg(project.displayName(), project.temporaryDirectory());
 }
 
 void keepChanges(QuorvelDocument& project, SessionEnding::Outcome& outcome)

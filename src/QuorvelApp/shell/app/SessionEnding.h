@@ -9,8 +9,9 @@
 // - every edited project keeps its changes without asking. A project with a file it may write is saved
 //   in place, as the project document autosaves in place. An untitled project, a locked one, or one whose
 //   save fails has no file to take the changes: its working copy is brought up to date and left where
-//   it is, and the next start salvages it into a project file in the Trash (WorkingCopySalvage), as it
-//   does with every working copy a run left behind;
+//   it is, marked as kept, and the next start salvages it into a project file in the Trash
+//   (WorkingCopySalvage), as it does with every working copy a run left behind, then offers it back
+//   (KeptProjectsOffer);
 // - every project window closes but those of the projects kept in their working copies (closing would
 //   delete the only copy of their changes).
 // The caller then ends the event loops. Main thread only.

@@ -2,14 +2,54 @@
 
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 #include "platform/foundation/FileMarks.h"
+#include "platform/foundation/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+// Hidden, so that no listing of the copy shows it; taken out before the copy is zipped.
+constexpr auto KeptMarkerName = ".kept-at-session-end";
+// A project's name is short; anything longer is not our marker.
+constexpr qint64 MaximumMarkerSize = 4096;
+
+QString keptMarkerPath(const QString& workingCopy) { return QDir(workingCopy).filePath(QLatin1String(KeptMarkerName)); }
+
+bool writeKeptMarker(const QString& workingCopy, const QString& name)
+{
+    QFile marker(keptMarkerPath(workingCopy));
+    const QByteArray bytes = name.toUtf8();
+    return marker.open(QIODevice::WriteOnly | QIODevice::Truncate) && marker.write(bytes) == bytes.size() && marker.flush();
+}
+
+// The project name the marker holds, or nothing when the copy carries none.
+std::optional<QString> keptMarkerName(const QString& workingCopy)
+{
+    const QString path = keptMarkerPath(workingCopy);
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    const qv::Result<QByteArray> bytes = qv::RegularFile::read(path, MaximumMarkerSize);
+    if (!bytes)
+        return std::nullopt;
+    const QString name = QString::fromUtf8(*bytes).trimmed();
+    return name.isEmpty() ? QFileInfo(workingCopy).fileName() : name;
+}
+
+} // namespace
+
 namespace WorkingCopySalvage {
 
-bool moveToTrash(const QString& path) { return QFile::moveToTrash(path); }
+std::optional<QString> moveToTrash(const QString& path)
+{
+    QString inTrash;
+    if (!QFile::moveToTrash(path, &inTrash))
+        return std::nullopt;
+    return inTrash.isEmpty() ? path : inTrash;
+}
+
+bool markKeptAtSessionEnd(const QString& workingCopy, const QString& name) { return !workingCopy.isEmpty() && writeKeptMarker(workingCopy, name); }
 
 int removeInterruptedOpenings(const QString& folder)
 {
@@ -33,7 +73,7 @@ int removeInterruptedOpenings(const QString& folder)
     return removed;
 }
 
-QStringList salvageWorkingCopies(const QString& folder, const MoveToTrash& trash)
+QStringList salvageWorkingCopies(const QString& folder, const MoveToTrash& trash, QList<KeptProject>* kept)
 {
     QStringList salvaged;
     if (folder.isEmpty())
@@ -48,13 +88,23 @@ QStringList salvageWorkingCopies(const QString& folder, const MoveToTrash& trash
         if (!manifest.isFile())
             continue;
         const QString projectFile = entry.filePath() + QStringLiteral(".quorv");
+        const std::optional<QString> keptName = keptMarkerName(entry.filePath());
+        if (keptName)
+            QFile::remove(keptMarkerPath(entry.filePath()));
         qv::Error ignored;
-        if (!QVWPAdditions::zipItemAtPath(entry.filePath(), projectFile, &ignored))
+        std::optional<QString> inTrash;
+        if (QVWPAdditions::zipItemAtPath(entry.filePath(), projectFile, &ignored))
+            inTrash = trash(projectFile);
+        if (!inTrash) {
+            // Stays for the next start, still known as kept.
+            if (keptName)
+                writeKeptMarker(entry.filePath(), *keptName);
             continue;
-        if (!trash(projectFile))
-            continue;
+        }
         QDir(entry.filePath()).removeRecursively();
         salvaged << projectFile;
+        if (keptName && kept)
+            kept->append({ *keptName, *inTrash });
     }
     return salvaged;
 }
