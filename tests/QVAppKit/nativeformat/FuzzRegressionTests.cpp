@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace {
 
 const QByteArray Head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -25,6 +27,12 @@ const QByteArray Close = "</office:text></office:body></office:document>\n";
 QByteArray document(const QByteArray& body, const QByteArray& doctype = {})
 {
     return Head + doctype + Open + body + Close;
+}
+
+// The options of a read of a text in the temporary folder.
+qv::ValueDictionary readOptions()
+{
+    return { { NSBaseURLDocumentOption, QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("text.fodt"))) } };
 }
 
 struct Outcome {
@@ -203,5 +211,48 @@ TEST(FuzzRegressions, SavedFindingsReadOrFailCleanly)
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         readHostile(file.readAll());
+    }
+}
+
+// A list placed straight inside another list, without an item around it, under an automatic list style
+// whose levels mix bullets and numbers: its number level may have a format with no number in it (an
+// unknown or empty one), which leaves a marker of only its suffix. The text writes back, and the written
+// text reads back with the same markers.
+TEST(FuzzRegressions, NumberLevelsWithoutANumberReadAndWriteBack)
+{
+    const struct {
+        const char* name;
+        QByteArray numFormat;
+    } cases[] = {
+        { "a number format", "1" },
+        { "an unknown number format", "2" },
+        { "an empty number format", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray data = Head
+            + "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+              "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+              "<office:automatic-styles><text:list-style style:name=\"L1\">"
+              "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"*\"/>"
+              "<text:list-level-style-number text:level=\"2\" style:num-suffix=\".\" style:num-format=\""
+            + c.numFormat
+            + "\"/></text:list-style></office:automatic-styles>"
+              "<office:body><office:text><text:list text:style-name=\"L1\">"
+              "<text:list-item><text:p>lantern</text:p></text:list-item>"
+              "<text:list><text:list-item><text:p>step</text:p></text:list-item></text:list>"
+              "</text:list><text:p>Then</text:p></office:text></office:body></office:document>\n";
+        auto storage = qv::TextStorage::create();
+        qv::ValueDictionary attributes;
+        qv::Error error;
+        ASSERT_TRUE(OpenDocAdditions::initWithODF(*storage, data, readOptions(), &attributes, &error));
+        ASSERT_TRUE(storage->string().contains(QStringLiteral("step")));
+        const std::optional<QByteArray> written = OpenDocAdditions::ODFFromRange(*storage, qv::Range(0, storage->length()), attributes);
+        ASSERT_TRUE(written);
+        auto again = qv::TextStorage::create();
+        qv::ValueDictionary againAttributes;
+        ASSERT_TRUE(OpenDocAdditions::initWithODF(*again, *written, readOptions(), &againAttributes, &error));
+        EXPECT_EQ(again->string(), storage->string());
     }
 }
