@@ -256,3 +256,30 @@ TEST(FuzzRegressions, NumberLevelsWithoutANumberReadAndWriteBack)
         EXPECT_EQ(again->string(), storage->string());
     }
 }
+
+// A text's start, read as a pane reads it to show it at once, is the start of the whole read however
+// far it reads, also where a paragraph around a second office:text (as a note of another program can
+// hold one) is still open when the reading stops.
+TEST(FuzzRegressions, TheStartOfATextIsTheStartOfTheWholeText)
+{
+    const QByteArray cases[] = {
+        document("<text:p>One</text:p><text:p>Two</text:p>"),
+        document("<text:p>Outer <office:text><text:h>Inner</text:h><text:p>More</text:p></office:text> tail</text:p><text:p>Last</text:p>"),
+        document("<text:p>Note<text:p>Nested <office:text><text:p>Inner</text:p></office:text> end</text:p></text:p><text:p>Last</text:p>"),
+    };
+    for (const QByteArray& data : cases) {
+        SCOPED_TRACE(data.toStdString());
+        auto whole = qv::TextStorage::create();
+        qv::ValueDictionary attributes;
+        qv::Error error;
+        ASSERT_TRUE(OpenDocAdditions::initWithODF(*whole, data, readOptions(), &attributes, &error));
+        for (qint64 stop = 1; stop <= whole->length(); ++stop) {
+            SCOPED_TRACE(stop);
+            auto start = qv::TextStorage::create();
+            qv::ValueDictionary options = readOptions();
+            options.insert(QVStopReadingAfterLengthOption, stop);
+            ASSERT_TRUE(OpenDocAdditions::initWithODF(*start, data, options, &attributes, &error));
+            EXPECT_TRUE(whole->string().startsWith(start->string())) << start->string().toStdString();
+        }
+    }
+}
