@@ -29,6 +29,17 @@ QByteArray document(const QByteArray& body, const QByteArray& doctype = {})
     return Head + doctype + Open + body + Close;
 }
 
+// A document with `head` (styles, settings, font faces) before a body text of `body`.
+QByteArray documentWithHead(const QByteArray& head, const QByteArray& body)
+{
+    return Head
+        + "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+          "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+          "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" "
+          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+        + head + "<office:body><office:text>" + body + "</office:text></office:body></office:document>\n";
+}
+
 // The options of a read of a text in the temporary folder.
 qv::ValueDictionary readOptions()
 {
@@ -147,11 +158,7 @@ TEST(FuzzRegressions, LevelStylesOfAnyKindInTheOutlineStyleReadAndWriteBack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray data = Head
-            + "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
-            + c.styles + "<office:body><office:text><text:p>Words</text:p></office:text></office:body></office:document>\n";
-        const Outcome outcome = readHostile(data);
+        const Outcome outcome = readHostile(documentWithHead(c.styles, "<text:p>Words</text:p>"));
         EXPECT_TRUE(outcome.read);
         EXPECT_EQ(outcome.text, QStringLiteral("Words\n"));
     }
@@ -188,13 +195,7 @@ TEST(FuzzRegressions, StylesWithoutTheirNamesReadAndWriteBack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray data = Head
-            + "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-              "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-              "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" "
-              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
-            + c.head + "<office:body><office:text>" + c.body + "</office:text></office:body></office:document>\n";
-        const Outcome outcome = readHostile(data);
+        const Outcome outcome = readHostile(documentWithHead(c.head, c.body));
         EXPECT_TRUE(outcome.read);
         EXPECT_TRUE(outcome.text.contains(QStringLiteral("Words")));
     }
@@ -230,19 +231,12 @@ TEST(FuzzRegressions, NumberLevelsWithoutANumberReadAndWriteBack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray data = Head
-            + "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-              "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
-              "<office:automatic-styles><text:list-style style:name=\"L1\">"
-              "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"*\"/>"
-              "<text:list-level-style-number text:level=\"2\" style:num-suffix=\".\" style:num-format=\""
-            + c.numFormat
-            + "\"/></text:list-style></office:automatic-styles>"
-              "<office:body><office:text><text:list text:style-name=\"L1\">"
-              "<text:list-item><text:p>lantern</text:p></text:list-item>"
-              "<text:list><text:list-item><text:p>step</text:p></text:list-item></text:list>"
-              "</text:list><text:p>Then</text:p></office:text></office:body></office:document>\n";
+        const QByteArray data = documentWithHead("<office:automatic-styles><text:list-style style:name=\"L1\">"
+                                                 "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"*\"/>"
+                                                 "<text:list-level-style-number text:level=\"2\" style:num-suffix=\".\" style:num-format=\""
+                + c.numFormat + "\"/></text:list-style></office:automatic-styles>",
+            "<text:list text:style-name=\"L1\"><text:list-item><text:p>lantern</text:p></text:list-item>"
+            "<text:list><text:list-item><text:p>step</text:p></text:list-item></text:list></text:list><text:p>Then</text:p>");
         auto storage = qv::TextStorage::create();
         qv::ValueDictionary attributes;
         qv::Error error;
