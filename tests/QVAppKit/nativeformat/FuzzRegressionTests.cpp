@@ -277,3 +277,27 @@ TEST(FuzzRegressions, TheStartOfATextIsTheStartOfTheWholeText)
         }
     }
 }
+
+// A master page whose page layout the file does not hold reads with a layout of its own, which the
+// writer names; that name must not be one a layout of another master page carries, written after it
+// (master pages are written in the order of their names). readHostile writes each.
+TEST(FuzzRegressions, MasterPagesWithAndWithoutTheirLayoutReadAndWriteBack)
+{
+    const struct {
+        const char* name;
+        QByteArray masterPages;
+    } cases[] = {
+        { "the missing layout's page first", "<style:master-page style:name=\"Alpha\" style:page-layout-name=\"pm2\"/><style:master-page style:name=\"Body\" style:page-layout-name=\"pm1\"/>" },
+        { "the missing layout's page last", "<style:master-page style:name=\"Body\" style:page-layout-name=\"pm1\"/><style:master-page style:name=\"Zulu\" style:page-layout-name=\"pm2\"/>" },
+        { "no layout named", "<style:master-page style:name=\"Alpha\"/><style:master-page style:name=\"Body\" style:page-layout-name=\"pm1\"/>" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = readHostile(documentWithHead("<office:automatic-styles><style:page-layout style:name=\"pm1\"/></office:automatic-styles>"
+                                                             "<office:master-styles>"
+                + c.masterPages + "</office:master-styles>",
+            "<text:p>Words</text:p>"));
+        EXPECT_TRUE(outcome.read);
+        EXPECT_EQ(outcome.text, QStringLiteral("Words\n"));
+    }
+}
