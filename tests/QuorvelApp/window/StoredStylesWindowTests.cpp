@@ -1,7 +1,8 @@
 // A text whose stored styles no program of ours writes, but which the reader takes in, opens, takes the
 // writer's typing and is saved: the words typed are there when the project is opened again. The styles:
 // an outline style holding a bullet level; an automatic list style with a numbered level whose format has
-// no number, used by a list placed straight inside another.
+// no number, used by a list placed straight inside another; a master page whose page layout the file
+// does not hold, beside one whose layout it holds.
 
 #include "TextEditorWindowSupport.h"
 
@@ -55,10 +56,18 @@ protected:
         const QString savedPath = scratch.filePath(QStringLiteral("Harbour.quorv"));
         chooseMenuItem(made, "saveDocument");
         answerSavePanel(made.window(), savedPath);
-        waitForSave(*made.document());
+        // Typing may still reach the project after the save has begun: File ▸ Save again until it is saved.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                waitForSave(*made.document());
+                if (!made.document()->isDocumentEdited())
+                    return true;
+                chooseMenuItem(made, "saveDocument");
+                return false;
+            },
+            3000));
         made.window()->performClose();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(ProjectWindows::windows().isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([] { return ProjectWindows::windows().isEmpty(); }, 3000));
 
         const QString unpacked = scratch.filePath(QStringLiteral("unpacked"));
         qv::Error error;
@@ -138,6 +147,28 @@ TEST_F(StoredStylesWindow, ATextWithANumberLevelWithoutANumberInANestedListIsEdi
     const QString text = typeSaveAndReopen(path, title);
     EXPECT_TRUE(text.startsWith("The harbour was quiet. Gulls.")) << text.toStdString();
     EXPECT_TRUE(text.contains("step one")) << text.toStdString();
+}
+
+TEST_F(StoredStylesWindow, ATextWithAMasterPageWhosePageLayoutIsMissingIsEditedAndSaved)
+{
+    QString title;
+    const QString path = projectWithTextChanged(
+        [](QByteArray& contents) {
+            contents.replace("<office:automatic-styles/>", "<office:automatic-styles></office:automatic-styles>");
+            ASSERT_TRUE(contents.contains("</office:automatic-styles>"));
+            contents.replace("</office:automatic-styles>", "<style:page-layout style:name=\"pm1\"/></office:automatic-styles>");
+            // "Alpha" comes first by name and its layout is not in the file.
+            const QByteArray pages = "<style:master-page style:name=\"Alpha\" style:page-layout-name=\"pm2\"/>"
+                                     "<style:master-page style:name=\"Body\" style:page-layout-name=\"pm1\"/>";
+            if (contents.contains("</office:master-styles>"))
+                contents.replace("</office:master-styles>", pages + "</office:master-styles>");
+            else
+                contents.replace("<office:body>", "<office:master-styles>" + pages + "</office:master-styles><office:body>");
+        },
+        title);
+    ASSERT_FALSE(path.isEmpty());
+    const QString text = typeSaveAndReopen(path, title);
+    EXPECT_TRUE(text.startsWith("The harbour was quiet. Gulls.")) << text.toStdString();
 }
 
 } // namespace
