@@ -32,11 +32,11 @@ protected:
             return nullptr;
         clickRow(sidebar, row);
         qv::TextView* view = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (view = textViewOfPane(window.currentEditor())) != nullptr && view->string().contains("harbour"); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (view = textViewOfPane(window.currentEditor())) != nullptr && view->string().contains("tide"); }, 3000));
         return view;
     }
 
-    // A project with one text, "The harbour was quiet.", saved, closed, its text's file changed by
+    // A project with one text, "The tide was quiet.", saved, closed, its text's file changed by
     // `change` and packed again: the path of the changed project, and the text's title in `title`.
     QString projectWithTextChanged(const std::function<void(QByteArray&)>& change, QString& title)
     {
@@ -45,7 +45,7 @@ protected:
         EXPECT_TRUE(view);
         if (!view)
             return {};
-        QTest::keyClicks(view, "The harbour was quiet.");
+        QTest::keyClicks(view, "The tide was quiet.");
         const QUrl textURL = editorOf(made)->styledTextObject()->baseURL();
         const QString textFile = QDir(projectOf(made).temporaryDirectory()).relativeFilePath(textURL.toLocalFile());
         const qv::RefPtr<RDFResource> item = projectOf(made).model()->findResource(textURL.toString(QUrl::FullyEncoded));
@@ -123,7 +123,7 @@ TEST_F(StoredStylesWindow, ATextWithABulletLevelInItsOutlineStyleIsEditedAndSave
         title);
     ASSERT_FALSE(path.isEmpty());
     const QString text = typeSaveAndReopen(path, title);
-    EXPECT_TRUE(text.startsWith("The harbour was quiet. Gulls.")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("The tide was quiet. Gulls.")) << text.toStdString();
 }
 
 TEST_F(StoredStylesWindow, ATextWithANumberLevelWithoutANumberInANestedListIsEditedAndSaved)
@@ -145,7 +145,7 @@ TEST_F(StoredStylesWindow, ATextWithANumberLevelWithoutANumberInANestedListIsEdi
         title);
     ASSERT_FALSE(path.isEmpty());
     const QString text = typeSaveAndReopen(path, title);
-    EXPECT_TRUE(text.startsWith("The harbour was quiet. Gulls.")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("The tide was quiet. Gulls.")) << text.toStdString();
     EXPECT_TRUE(text.contains("step one")) << text.toStdString();
 }
 
@@ -168,7 +168,7 @@ TEST_F(StoredStylesWindow, ATextWithAMasterPageWhosePageLayoutIsMissingIsEditedA
         title);
     ASSERT_FALSE(path.isEmpty());
     const QString text = typeSaveAndReopen(path, title);
-    EXPECT_TRUE(text.startsWith("The harbour was quiet. Gulls.")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("The tide was quiet. Gulls.")) << text.toStdString();
 }
 
 } // namespace
