@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace {
 
 const QByteArray Head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -25,6 +27,23 @@ const QByteArray Close = "</office:text></office:body></office:document>\n";
 QByteArray document(const QByteArray& body, const QByteArray& doctype = {})
 {
     return Head + doctype + Open + body + Close;
+}
+
+// A document with `head` (styles, settings, font faces) before a body text of `body`.
+QByteArray documentWithHead(const QByteArray& head, const QByteArray& body)
+{
+    return Head
+        + "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+          "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+          "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" "
+          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
+        + head + "<office:body><office:text>" + body + "</office:text></office:body></office:document>\n";
+}
+
+// The options of a read of a text in the temporary folder.
+qv::ValueDictionary readOptions()
+{
+    return { { NSBaseURLDocumentOption, QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("text.fodt"))) } };
 }
 
 struct Outcome {
@@ -139,11 +158,7 @@ TEST(FuzzRegressions, LevelStylesOfAnyKindInTheOutlineStyleReadAndWriteBack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray data = Head
-            + "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
-            + c.styles + "<office:body><office:text><text:p>Words</text:p></office:text></office:body></office:document>\n";
-        const Outcome outcome = readHostile(data);
+        const Outcome outcome = readHostile(documentWithHead(c.styles, "<text:p>Words</text:p>"));
         EXPECT_TRUE(outcome.read);
         EXPECT_EQ(outcome.text, QStringLiteral("Words\n"));
     }
@@ -180,13 +195,7 @@ TEST(FuzzRegressions, StylesWithoutTheirNamesReadAndWriteBack)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray data = Head
-            + "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-              "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-              "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" "
-              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">"
-            + c.head + "<office:body><office:text>" + c.body + "</office:text></office:body></office:document>\n";
-        const Outcome outcome = readHostile(data);
+        const Outcome outcome = readHostile(documentWithHead(c.head, c.body));
         EXPECT_TRUE(outcome.read);
         EXPECT_TRUE(outcome.text.contains(QStringLiteral("Words")));
     }
@@ -203,5 +212,92 @@ TEST(FuzzRegressions, SavedFindingsReadOrFailCleanly)
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         readHostile(file.readAll());
+    }
+}
+
+// A list placed straight inside another list, without an item around it, under an automatic list style
+// whose levels mix bullets and numbers: its number level may have a format with no number in it (an
+// unknown or empty one), which leaves a marker of only its suffix. The text writes back, and the written
+// text reads back with the same markers.
+TEST(FuzzRegressions, NumberLevelsWithoutANumberReadAndWriteBack)
+{
+    const struct {
+        const char* name;
+        QByteArray numFormat;
+    } cases[] = {
+        { "a number format", "1" },
+        { "an unknown number format", "2" },
+        { "an empty number format", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray data = documentWithHead("<office:automatic-styles><text:list-style style:name=\"L1\">"
+                                                 "<text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"*\"/>"
+                                                 "<text:list-level-style-number text:level=\"2\" style:num-suffix=\".\" style:num-format=\""
+                + c.numFormat + "\"/></text:list-style></office:automatic-styles>",
+            "<text:list text:style-name=\"L1\"><text:list-item><text:p>lantern</text:p></text:list-item>"
+            "<text:list><text:list-item><text:p>step</text:p></text:list-item></text:list></text:list><text:p>Then</text:p>");
+        auto storage = qv::TextStorage::create();
+        qv::ValueDictionary attributes;
+        qv::Error error;
+        ASSERT_TRUE(OpenDocAdditions::initWithODF(*storage, data, readOptions(), &attributes, &error));
+        ASSERT_TRUE(storage->string().contains(QStringLiteral("step")));
+        const std::optional<QByteArray> written = OpenDocAdditions::ODFFromRange(*storage, qv::Range(0, storage->length()), attributes);
+        ASSERT_TRUE(written);
+        auto again = qv::TextStorage::create();
+        qv::ValueDictionary againAttributes;
+        ASSERT_TRUE(OpenDocAdditions::initWithODF(*again, *written, readOptions(), &againAttributes, &error));
+        EXPECT_EQ(again->string(), storage->string());
+    }
+}
+
+// A text's start, read as a pane reads it to show it at once, is the start of the whole read however
+// far it reads, also where a paragraph around a second office:text (as a note of another program can
+// hold one) is still open when the reading stops.
+TEST(FuzzRegressions, TheStartOfATextIsTheStartOfTheWholeText)
+{
+    const QByteArray cases[] = {
+        document("<text:p>One</text:p><text:p>Two</text:p>"),
+        document("<text:p>Outer <office:text><text:h>Inner</text:h><text:p>More</text:p></office:text> tail</text:p><text:p>Last</text:p>"),
+        document("<text:p>Note<text:p>Nested <office:text><text:p>Inner</text:p></office:text> end</text:p></text:p><text:p>Last</text:p>"),
+    };
+    for (const QByteArray& data : cases) {
+        SCOPED_TRACE(data.toStdString());
+        auto whole = qv::TextStorage::create();
+        qv::ValueDictionary attributes;
+        qv::Error error;
+        ASSERT_TRUE(OpenDocAdditions::initWithODF(*whole, data, readOptions(), &attributes, &error));
+        for (qint64 stop = 1; stop <= whole->length(); ++stop) {
+            SCOPED_TRACE(stop);
+            auto start = qv::TextStorage::create();
+            qv::ValueDictionary options = readOptions();
+            options.insert(QVStopReadingAfterLengthOption, stop);
+            ASSERT_TRUE(OpenDocAdditions::initWithODF(*start, data, options, &attributes, &error));
+            EXPECT_TRUE(whole->string().startsWith(start->string())) << start->string().toStdString();
+        }
+    }
+}
+
+// A master page whose page layout the file does not hold reads with a layout of its own, which the
+// writer names; that name must not be one a layout of another master page carries, written after it
+// (master pages are written in the order of their names). readHostile writes each.
+TEST(FuzzRegressions, MasterPagesWithAndWithoutTheirLayoutReadAndWriteBack)
+{
+    const struct {
+        const char* name;
+        QByteArray masterPages;
+    } cases[] = {
+        { "the missing layout's page first", "<style:master-page style:name=\"Alpha\" style:page-layout-name=\"pm2\"/><style:master-page style:name=\"Body\" style:page-layout-name=\"pm1\"/>" },
+        { "the missing layout's page last", "<style:master-page style:name=\"Body\" style:page-layout-name=\"pm1\"/><style:master-page style:name=\"Zulu\" style:page-layout-name=\"pm2\"/>" },
+        { "no layout named", "<style:master-page style:name=\"Alpha\"/><style:master-page style:name=\"Body\" style:page-layout-name=\"pm1\"/>" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = readHostile(documentWithHead("<office:automatic-styles><style:page-layout style:name=\"pm1\"/></office:automatic-styles>"
+                                                             "<office:master-styles>"
+                + c.masterPages + "</office:master-styles>",
+            "<text:p>Words</text:p>"));
+        EXPECT_TRUE(outcome.read);
+        EXPECT_EQ(outcome.text, QStringLiteral("Words\n"));
     }
 }

@@ -228,6 +228,11 @@ bool ODFAutomaticStyles::addPageLayout(const qv::Ref<QVPageLayout>& layout)
     return true;
 }
 
+void ODFAutomaticStyles::reservePageLayoutName(const QString& name)
+{
+    m_names.noteName(ODFAutomaticNames::PageLayouts, name);
+}
+
 QVStyle* ODFAutomaticStyles::paragraphStyleMatching(const QVStyle& parent, const qv::ValueDictionary& attributes) const
 {
     const qv::ParagraphStyle* record = recordIn(attributes);

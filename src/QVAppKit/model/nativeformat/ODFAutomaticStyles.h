@@ -37,6 +37,8 @@ public:
     // A layout without a name gets the next "pm%d" name, set on the layout itself. False when another
     // layout of that name is already here (the same layout is accepted again).
     bool addPageLayout(const qv::Ref<QVPageLayout>& layout);
+    // A name a layout still to be added carries: no layout without a name is given it before.
+    void reservePageLayoutName(const QString& name);
 
     // The first automatic paragraph style under `parent` that matches the paragraph settings.
     QVStyle* paragraphStyleMatching(const QVStyle& parent, const qv::ValueDictionary& attributes) const;

@@ -268,6 +268,12 @@ void QVOpenDocExporter2::emitMasterStyles()
 {
     if (!m_masterPages)
         return;
+    // The names the layouts carry are kept from the layouts without one (a master page whose layout the
+    // file did not hold), whichever master page comes first.
+    for (const qv::Value& value : *m_masterPages) {
+        if (auto* masterPage = value.object<QVMasterPage>(); masterPage && masterPage->pageLayout() && !masterPage->pageLayout()->name().isEmpty())
+            m_automatic.reservePageLayoutName(masterPage->pageLayout()->name());
+    }
     m_sink->startElement(ODOfficePrefix, QStringLiteral("master-styles"));
     for (const qv::Value& value : *m_masterPages) {
         if (auto* masterPage = value.object<QVMasterPage>())

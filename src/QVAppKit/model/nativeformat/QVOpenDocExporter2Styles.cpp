@@ -235,7 +235,10 @@ void QVOpenDocExporter2::emitListLevelStyle(ODFElementSink& sink, const QVListLe
         optional(ODTextPrefix, QStringLiteral("style-name"), number->styleName());
         optional(ODStylePrefix, QStringLiteral("num-prefix"), number->numPrefix());
         optional(ODStylePrefix, QStringLiteral("num-suffix"), number->numSuffix());
-        sink.attribute(ODStylePrefix, QStringLiteral("num-format"), number->numFormat());
+        // A level made for a marker with no number in it (only its prefix and suffix) has no format: an
+        // empty one is the form for "no number", and reads back as the same marker.
+        const QString& format = number->numFormat();
+        sink.attribute(ODStylePrefix, QStringLiteral("num-format"), format.isNull() ? QStringLiteral("") : format);
     } else {
         qv::raiseInternalInconsistency(QStringLiteral("Unsupported list level style"));
     }

@@ -312,6 +312,10 @@ QString* QVOpenDocImporter2::pendingTextOfTopState()
 
 void QVOpenDocImporter2::appendText(const QString& string)
 {
+    // Once a read of a text's start stops, the elements still open end without adding to it: their ends
+    // (a paragraph's line end) come after text the stop leaves unread.
+    if (readingStopped())
+        return;
     QString* pending = pendingTextOfTopState();
     if (!pending)
         return;
