@@ -214,4 +214,38 @@ TEST_F(SessionEndingWindow, TheNextStartOffersTheKeptProjectBack)
     }
 }
 
+// Focus needs a windowing system: on the offscreen platform no window takes it. ctest runs these under Xvfb
+// ("test_QuorvelApp_on_a_display"); elsewhere they are skipped.
+class SessionEndingOnADisplay : public SessionEndingWindow {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            GTEST_SKIP() << "the focus needs a display (no offscreen window takes it)";
+    }
+};
+
+// A project kept in its working copy stays in its window until the program lets the windows go on its
+// way out; its text still holds the focus then, and letting the window go must not validate the menus
+// against a window controller halfway through its destruction.
+TEST_F(SessionEndingOnADisplay, AKeptProjectWhoseTextHoldsTheFocusIsLetGoOnTheWayOut)
+{
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    typeIntoNewText(window, QStringLiteral("Lights on the water."));
+    ASSERT_TRUE(window.window()->isAncestorOf(QApplication::focusWidget())) << "the text holds the focus";
+    ASSERT_EQ(SessionEnding::endWithoutAsking().keptInWorkingCopies.size(), 1);
+
+    // The program's way out: the windows go, then the projects kept open.
+    ProjectWindows::releaseAll();
+    SessionEnding::releaseKeptProjects();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ProjectWindows::windows().isEmpty());
+    EXPECT_TRUE(QVDocumentController::shared().documents().isEmpty());
+    const QDir copies(QVAppKitExtensions::processWorkingCopiesFolder());
+    for (const QString& copy : workingCopies())
+        QDir(copies.filePath(copy)).removeRecursively();
+}
+
 } // namespace

@@ -50,7 +50,9 @@ int offer(const QList<WorkingCopySalvage::KeptProject>& kept)
     qv::Alert alert;
     alert.setMessageText(kept.size() == 1 ? qv::localizedString("The unsaved project of the last session was kept")
                                           : qv::localizedString("The unsaved projects of the last session were kept"));
-    alert.setInformativeText(qv::localizedString("The session ended before %1 could be saved. Open them now to save them, or find them later in the Trash.").arg(quotedNames(kept)));
+    alert.setInformativeText((kept.size() == 1 ? qv::localizedString("The session ended before %1 could be saved. Open it now to save it, or find it later in the Trash.")
+                                               : qv::localizedString("The session ended before %1 could be saved. Open them now to save them, or find them later in the Trash."))
+                                 .arg(quotedNames(kept)));
     alert.addButtonWithTitle(qv::localizedString("Open"));
     alert.addButtonWithTitle(qv::localizedString("Leave in Trash"));
     if (alert.runModal() != qv::AlertFirstButtonReturn)

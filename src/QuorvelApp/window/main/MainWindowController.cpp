@@ -73,6 +73,14 @@ MainWindowController::MainWindowController()
 MainWindowController::~MainWindowController()
 {
     QObject::disconnect(m_focusConnection);
+    // A window still showing when its controller goes (a project kept open at the session's end) may hold
+    // the focus: the parts' views hide as they go, the focus would move, and the menus would be validated
+    // against this controller halfway through its destruction. Let the focus go while it is whole.
+    if (isWindowLoaded()) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && window()->isAncestorOf(focus))
+            focus->clearFocus();
+    }
     qv::NotificationCenter::defaultCenter().removeObserver(this);
     if (qv::Document* project = document())
         qv::NotificationCenter::defaultCenter().removeObserver(&project->undoManager());
