@@ -301,6 +301,8 @@ TEST_F(ResourceStoryboardWindow, CraftedPictureResolutionsAndStoredCardSizesAreB
         // A stored card of 6000 points a side was pictured at that size: about 290 MB.
         { "StoredHugeFrame", QSize(20, 20), 2835, 2835, QXStackViewItemPhotoContainer, QStringLiteral("{{0, 0}, {6000, 6000}}") },
         { "StoredHugeImageFrame", QSize(20, 20), 2835, 2835, asImage, QStringLiteral("{{10, 10}, {6000, 6000}}") },
+        // A card stored three billion points out: the board's size overflowed an int and showed nothing.
+        { "StoredFarOrigin", QSize(20, 20), 2835, 2835, QXStackViewItemPhotoContainer, QStringLiteral("{{3000000000, 3000000000}, {160, 150}}") },
     };
     // What a bounded card may cost: pictures of 2048 points a side at most, a few of them.
     constexpr qint64 AllowedGrowth = qint64(96) << 20;
@@ -334,7 +336,8 @@ TEST_F(ResourceStoryboardWindow, CraftedPictureResolutionsAndStoredCardSizesAreB
             QXStoryboardItemStates::setItemValue(*storyboard->viewState(), image.stringValue(), QXStoryboardItemStates::FrameKey, c.storedFrame);
         board.reloadData();
         QCoreApplication::processEvents();
-        const QImage shown = board.grab().toImage();
+        // What a window could show of it at most (the whole of a far-reaching board is no picture).
+        const QImage shown = board.grab(QRect(0, 0, std::min(board.width(), 4096), std::min(board.height(), 4096))).toImage();
         const qint64 after = windowtest::residentBytes();
 
         EXPECT_FALSE(shown.isNull());
@@ -344,6 +347,8 @@ TEST_F(ResourceStoryboardWindow, CraftedPictureResolutionsAndStoredCardSizesAreB
         for (const auto& item : board.stackViewItems()) {
             const QRectF frame = item->targetFrame();
             EXPECT_LE(std::max(frame.width(), frame.height()), QXStoryboardItemStates::MaximumStackSide) << frame.width() << " x " << frame.height();
+            EXPECT_LE(std::max(std::abs(frame.x()), std::abs(frame.y())), QXStoryboardItemStates::MaximumStackOrigin) << frame.x() << ", " << frame.y();
+            EXPECT_TRUE(QRectF(QPointF(), board.size().toSizeF()).contains(frame)) << "the board reaches every card";
         }
         EXPECT_LT(after - before, AllowedGrowth) << "grew by " << (after - before) / (1 << 20) << " MB";
         if (peakKnown) {

@@ -309,7 +309,9 @@ void QVStackView::updateFrameSize()
     QSizeF size = m_contentSize;
     if (QAbstractScrollArea* area = enclosingScrollArea())
         size = size.expandedTo(area->viewport()->size().toSizeF());
-    resize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+    // Saturated: a widget is at most QWIDGETSIZE_MAX a side, and a larger double would not fit an int.
+    const auto side = [](double value) { return static_cast<int>(std::clamp(std::ceil(value), 0.0, double(QWIDGETSIZE_MAX))); };
+    resize(side(size.width()), side(size.height()));
 }
 
 void QVStackView::redrawArea(const QRectF& area)

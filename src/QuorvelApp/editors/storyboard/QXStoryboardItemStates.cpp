@@ -2,13 +2,15 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace QXStoryboardItemStates {
 
 QRectF boundedFrame(const QRectF& frame)
 {
-    return { frame.topLeft(), QXPictureSize::bounded(frame.size(), MaximumStackSide) };
+    const auto boundedCoordinate = [](double value) { return std::isfinite(value) ? std::clamp(value, -MaximumStackOrigin, MaximumStackOrigin) : 0.0; };
+    return { QPointF(boundedCoordinate(frame.x()), boundedCoordinate(frame.y())), QXPictureSize::bounded(frame.size(), MaximumStackSide) };
 }
 
 QString stringFromFrame(const QRectF& frame)

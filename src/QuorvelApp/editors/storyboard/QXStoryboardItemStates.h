@@ -27,7 +27,11 @@ inline const QString ZOrderKey = QStringLiteral("zOrder");
 // The largest side, in points, of a card: one pixel per point up to this, like any picture.
 inline constexpr double MaximumStackSide = QXPictureSize::FullDensitySide;
 
-// The frame at its place, its size bounded to the largest card.
+// How far from the board's corner, in points, a card may lie: far beyond any board a writer fills, and
+// near enough that the board's size stays a widget's size at every zoom.
+inline constexpr double MaximumStackOrigin = 100000;
+
+// The frame with its place bounded to the board and its size to the largest card.
 QRectF boundedFrame(const QRectF& frame);
 QString stringFromFrame(const QRectF& frame);
 // The stored frame, bounded.
