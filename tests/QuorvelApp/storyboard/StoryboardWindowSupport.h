@@ -49,22 +49,9 @@ protected:
     // project's window, or null.
     MainWindowController* newProjectFromTemplate(const QString& title)
     {
-        const qsizetype before = ProjectWindows::windows().size();
-        QXTemplateController* chooser = commands->newProjectFromTemplate();
-        EXPECT_TRUE(chooser && QTest::qWaitForWindowExposed(chooser));
-        if (!chooser)
+        MainWindowController* window = templatetest::newProjectFromTemplate(*commands, title, errors);
+        if (!window)
             return nullptr;
-        chooser->categoryList()->setCurrentRow(0);
-        const int index = int(chooser->cardTitles().indexOf(title));
-        EXPECT_GE(index, 0) << title.toStdString();
-        if (index < 0 || !templatetest::clickCard(*chooser, index))
-            return nullptr;
-        QTest::mouseClick(chooser->chooseButton(), Qt::LeftButton);
-        EXPECT_EQ(ProjectWindows::windows().size(), before + 1) << errors.join("; ").toStdString();
-        if (ProjectWindows::windows().size() != before + 1)
-            return nullptr;
-        MainWindowController* window = ProjectWindows::windows().last();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window->window()));
         outlineViewOf(*window).expandAll();
         return window;
     }

@@ -52,7 +52,9 @@ inline MainWindowController* newProjectFromTemplate(ProjectDocumentCommands& com
 {
     const qsizetype before = ProjectWindows::windows().size();
     QXTemplateController* chooser = commands.newProjectFromTemplate();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(chooser));
+    EXPECT_TRUE(chooser && QTest::qWaitForWindowExposed(chooser));
+    if (!chooser)
+        return nullptr;
     chooser->categoryList()->setCurrentRow(0);
     const int index = int(chooser->cardTitles().indexOf(title));
     EXPECT_GE(index, 0) << title.toStdString();

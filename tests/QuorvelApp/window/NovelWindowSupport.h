@@ -24,22 +24,9 @@ protected:
     // The new Novel project's window with its manuscript shown, or null.
     MainWindowController* novelWithManuscriptShown()
     {
-        const qsizetype before = ProjectWindows::windows().size();
-        QXTemplateController* chooser = commands->newProjectFromTemplate();
-        EXPECT_TRUE(chooser && QTest::qWaitForWindowExposed(chooser));
-        if (!chooser)
+        MainWindowController* window = templatetest::newProjectFromTemplate(*commands, QStringLiteral("Novel"), errors);
+        if (!window)
             return nullptr;
-        chooser->categoryList()->setCurrentRow(0);
-        const int index = int(chooser->cardTitles().indexOf(QStringLiteral("Novel")));
-        EXPECT_GE(index, 0);
-        if (index < 0 || !templatetest::clickCard(*chooser, index))
-            return nullptr;
-        QTest::mouseClick(chooser->chooseButton(), Qt::LeftButton);
-        EXPECT_EQ(ProjectWindows::windows().size(), before + 1) << errors.join("; ").toStdString();
-        if (ProjectWindows::windows().size() != before + 1)
-            return nullptr;
-        MainWindowController* window = ProjectWindows::windows().last();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window->window()));
         window->window()->activateWindow();
         QTreeView& sidebar = outlineViewOf(*window);
         sidebar.expandAll();

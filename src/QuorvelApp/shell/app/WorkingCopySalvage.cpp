@@ -2,6 +2,7 @@
 
 #include "QVWP/util/QVWPFileManagerAdditions.h"
 #include "platform/foundation/FileMarks.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/RegularFile.h"
 
 #include <QDir>
@@ -19,9 +20,7 @@ QString keptMarkerPath(const QString& workingCopy) { return QDir(workingCopy).fi
 
 bool writeKeptMarker(const QString& workingCopy, const QString& name)
 {
-    QFile marker(keptMarkerPath(workingCopy));
-    const QByteArray bytes = name.toUtf8();
-    return marker.open(QIODevice::WriteOnly | QIODevice::Truncate) && marker.write(bytes) == bytes.size() && marker.flush();
+    return qv::AtomicFile::write(keptMarkerPath(workingCopy), name.toUtf8()).has_value();
 }
 
 // The project name the marker holds, or nothing when the copy carries none.
