@@ -378,9 +378,15 @@ void Parser::ParseDeclaration(MutableStyleDeclaration& block)
     SharedPtr<Property> property = PropertyFactory::MakeProperty(name);
     property->SetOrder(m_nextPropertyOrder++);
     property->SetImportant(important);
-    if (property->validate(&root))
+    if (property->validate(&root)) {
+        // A shorthand's parts stand in its place in the cascade: each takes the next order of this parse,
+        // so a shorthand further down overrides an earlier longhand of one of its parts.
+        if (property->isShorthandProperty()) {
+            for (const SharedPtr<Property>& part : static_cast<ShorthandProperty&>(*property).propertyList())
+                part->SetOrder(m_nextPropertyOrder++);
+        }
         block.addProperty(property);
-    else
+    } else
         std::printf("Warning: Unsupported property %s or invalid value \"%s\"\n", name.c_str(), root.GetChildrenString().c_str());
 }
 

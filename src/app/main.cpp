@@ -1,4 +1,5 @@
 #include "AppControllerHost.h"
+#include "CommandLine.h"
 #include "QuorvelApp/shell/app/StartWindow.h"
 #include "TerminationRequests.h"
 
@@ -32,25 +33,21 @@
 #include <QFileInfo>
 #include <QMenuBar>
 
-#include <algorithm>
 #include <cstdio>
-#include <string_view>
 #include <unistd.h>
 
 // The application delegate runs the launch (initial preferences, salvage of left-over working copies,
 // crash-log offer, launch window) around the main window, and Quit goes through it.
 int main(int argc, char** argv)
 {
-    // Answered before any window system is needed.
-    if (std::find(argv + 1, argv + argc, std::string_view("--version")) != argv + argc) {
-        std::fputs("Quorvel " QV_APPLICATION_VERSION "\n", stdout);
-        return 0;
-    }
+    // Help, the version and usage errors are answered before any window system is needed.
+    const CommandLine commandLine = CommandLine::parse(CommandLine::argumentsOf(argc, argv), stdout, stderr);
+    if (commandLine.outcome() != CommandLine::Outcome::Run)
+        return commandLine.exitStatus();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QV_APPLICATION_VERSION));
-    const QStringList arguments = QApplication::arguments().mid(1);
     // SIGTERM, SIGHUP and SIGINT end the program without asking anyone: every project keeps its changes,
     // then every event loop ends, an alert's included. Installed first, so that a signal during the
     // start-up (salvage of working copies included) waits for the first event loop instead of ending the
@@ -121,10 +118,8 @@ int main(int argc, char** argv)
     // Projects named on the command line open before the launch window is chosen (none is the welcome
     // window then).
     QList<QUrl> projects;
-    for (const QString& argument : arguments) {
-        if (!argument.startsWith(u'-'))
-            projects << QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath());
-    }
+    for (const QString& file : commandLine.projectFiles())
+        projects << QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
     controller->applicationDidFinishLaunching(projects);
     startWindow->update();
     // A session that ended during the launch (an alert of a project that could not be opened was up then)

@@ -65,6 +65,33 @@ TEST(CSSResolver, CascadeOrder)
     }
 }
 
+// A shorthand's parts compete where the shorthand stands, so the later of a shorthand and a longhand wins.
+TEST(CSSResolver, ShorthandsTakeTheirPlaceInTheCascade)
+{
+    Document document = parseXML(R"(<r id="r"><p id="plain"/></r>)");
+    struct Case {
+        const char* sheet;
+        float marginLeft, marginTop, fontSize;
+    };
+    const Case cases[] = {
+        { "p { margin-left: 5pt } p { margin: 0pt }", 0, 0, 12 },
+        { "p { margin: 0pt } p { margin-left: 5pt }", 5, 0, 12 },
+        { "p { margin-left: 5pt } p { margin: 1pt 2pt 3pt 4pt }", 4, 1, 12 },
+        { "p { margin-top: 9pt } p { margin: 1pt } p { margin-left: 7pt }", 7, 1, 12 },
+        { "p { font-size: 20pt } p { font: 14pt Times }", 0, 0, 14 },
+        { "p { font: 14pt Times } p { font-size: 20pt }", 0, 0, 20 },
+        // Importance still outranks order.
+        { "p { margin-left: 5pt !important } p { margin: 0pt }", 5, 0, 12 },
+    };
+    for (const Case& item : cases) {
+        SharedPtr<StyleResolver> resolver = resolverWith({ "p { font-size: 12pt }", item.sheet });
+        SharedPtr<Style> style = resolver->ResolveStyle(elementWithID(document, "plain"), nullptr);
+        EXPECT_FLOAT_EQ(style->GetMarginLeft().value, item.marginLeft) << item.sheet;
+        EXPECT_FLOAT_EQ(style->GetMarginTop().value, item.marginTop) << item.sheet;
+        EXPECT_FLOAT_EQ(style->GetFontSize(), item.fontSize) << item.sheet;
+    }
+}
+
 TEST(CSSResolver, PriorityWeights)
 {
     EXPECT_EQ(SortedPropertyList::Weight(Stylesheet::UserAgent, false), 1u);

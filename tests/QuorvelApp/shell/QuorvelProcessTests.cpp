@@ -238,4 +238,45 @@ TEST_F(QuorvelProcess, TellsItsVersion)
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), QStringLiteral("Quorvel " QV_PROJECT_VERSION));
 }
 
+// Asked from a terminal with no display (a remote shell, a script): help, the version and usage errors
+// answer there and then, as the desktop's other programs do.
+TEST_F(QuorvelProcess, AnswersItsCommandLineWithoutADisplay)
+{
+    struct Case {
+        QStringList arguments;
+        int status;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        { { QStringLiteral("--help") }, 0, "Usage: quorvel [options] [project files...]", "" },
+        { { QStringLiteral("-h") }, 0, "--version", "" },
+        { { QStringLiteral("-style"), QStringLiteral("Fusion"), QStringLiteral("--help") }, 0, "Usage: quorvel", "" },
+        { { QStringLiteral("--version") }, 0, "Quorvel " QV_PROJECT_VERSION, "" },
+        { { QStringLiteral("--frobnicate") }, 2, "", "Unknown option 'frobnicate'" },
+        { { QStringLiteral("-x"), QStringLiteral("Story.quorv") }, 2, "", "Try 'quorvel --help'" },
+        { { QStringLiteral("-platform") }, 2, "", "Missing value after '-platform'" },
+    };
+    QProcessEnvironment environment = process.processEnvironment();
+    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    for (const Case& item : cases) {
+        const std::string arguments = item.arguments.join(u' ').toStdString();
+        process.setArguments(item.arguments);
+        process.start();
+        ASSERT_TRUE(process.waitForFinished(60000)) << arguments;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << arguments;
+        EXPECT_EQ(process.exitCode(), item.status) << arguments;
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(out.contains(QString::fromUtf8(item.out))) << arguments << ": " << out.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(item.err))) << arguments << ": " << err.toStdString();
+        if (item.status == 0)
+            EXPECT_TRUE(err.isEmpty()) << arguments << ": " << err.toStdString();
+        else
+            EXPECT_TRUE(out.isEmpty()) << arguments << ": " << out.toStdString();
+    }
+}
+
 } // namespace

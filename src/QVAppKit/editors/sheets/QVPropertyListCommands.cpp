@@ -210,12 +210,17 @@ void QVPropertyListObjectElement::editCustomField(const QString& label, const QS
         return;
     qv::RefPtr<RDFPropertyDescription> description = m_selectedRow->propertyDescription();
     RDFModel* items = model();
-    if (!description || !items || (description->label() == label && description->comment() == comment))
+    if (!description || !items)
+        return;
+    // A key that shadows one of the items' own (a vocabulary made by hand may have one) is re-keyed as a
+    // new field's would be.
+    const QString key = QVPropertyListFields::unreservedKey(description->key());
+    if (description->label() == label && description->comment() == comment && description->key() == key)
         return;
     // A changed copy of the description in a copy of the vocabulary: undo gives the model back the one it had.
     qv::Ref<RDFPropertyDescription> edited = description->isObjectProperty()
-        ? qv::Ref<RDFPropertyDescription>(qv::make<RDFObjectProperty>(description->name(), description->key(), label, description->rdfsRange()))
-        : qv::Ref<RDFPropertyDescription>(qv::make<RDFDatatypeProperty>(description->name(), description->key(), label, description->rdfsRange()));
+        ? qv::Ref<RDFPropertyDescription>(qv::make<RDFObjectProperty>(description->name(), key, label, description->rdfsRange()))
+        : qv::Ref<RDFPropertyDescription>(qv::make<RDFDatatypeProperty>(description->name(), key, label, description->rdfsRange()));
     edited->setComment(comment);
     edited->setRdfsDomain(description->rdfsDomain());
     edited->setDefiningVocabulary(description->definingVocabulary());

@@ -54,10 +54,19 @@ QString uniquePropertyName(const QString& name, const RDFClassDescription& owner
 
 QString keyForPropertyName(const QString& name)
 {
-    const QString key = QVRDF::localName(name);
+    return unreservedKey(QVRDF::localName(name));
+}
+
+QString unreservedKey(const QString& key)
+{
     if (!reservedKeys().contains(key) || key.isEmpty())
         return key;
     return QStringLiteral("ex") + key.left(1).toUpper() + key.mid(1).toLower();
+}
+
+bool isFieldLabel(const QString& label)
+{
+    return std::any_of(label.begin(), label.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 QStringList customFieldTypes(const RDFVocabulary& vocabulary)

@@ -24,6 +24,10 @@ std::optional<QString> propertyNameForLabel(const QString& label, const QString&
 QString uniquePropertyName(const QString& name, const RDFClassDescription& owner);
 // The last path component of the name; a reserved key "title" becomes "exTitle".
 QString keyForPropertyName(const QString& name);
+// The key itself, or for a reserved one "ex" and the key capitalised ("title" -> "exTitle").
+QString unreservedKey(const QString& key);
+// Whether a label makes a field: it keeps at least one letter or digit.
+bool isFieldLabel(const QString& label);
 // The vocabulary's class names a custom field may have, sorted.
 QStringList customFieldTypes(const RDFVocabulary& vocabulary);
 // The help anchor of a help button's tag; none for other tags.

@@ -305,12 +305,13 @@ QDialog* QVPropertyListMenus::openFieldPanel(const QString& title, int helpTag, 
     addHelpButton(*buttons, helpTag);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setEnabled(false);
-    QObject::connect(label, &QLineEdit::textChanged, ok, [ok](const QString& now) { ok->setEnabled(!now.isEmpty()); });
+    // A label of only marks or spaces makes no field name, so OK waits for a letter or digit.
+    QObject::connect(label, &QLineEdit::textChanged, ok, [ok](const QString& now) { ok->setEnabled(QVPropertyListFields::isFieldLabel(now)); });
     QObject::connect(buttons, &QDialogButtonBox::accepted, panel, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, panel, &QDialog::reject);
     layout->addWidget(buttons);
     QObject::connect(panel, &QDialog::finished, panel, [label, comment, type, onOK](int code) {
-        if (code == QDialog::Accepted && !label->text().isEmpty())
+        if (code == QDialog::Accepted && QVPropertyListFields::isFieldLabel(label->text()))
             onOK(label->text(), comment->toPlainText(), type ? type->currentData().toString() : QString());
     });
     m_panel = panel;
