@@ -7,6 +7,7 @@
 #include "QuorvelApp/model/items/ProjectItemEdits.h"
 #include "QuorvelApp/model/items/ProjectItemTypes.h"
 #include "QuorvelApp/editors/placards/QXOptionPlacards.h"
+#include "QuorvelApp/editors/storyboard/QXStoryboardFormatInspector.h"
 #include "QuorvelApp/editors/storyboard/QXStoryboardPlacards.h"
 
 #include "QVAppKit/views/statusbar/QXPlacardView.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
 
+#include <QComboBox>
 #include <QLocale>
 
 namespace storyboardtest {
@@ -94,6 +96,43 @@ TEST_F(StoryboardPlacards, AFolderBoardCountsItsItemsShowsTheAddKeysAndFollowsTh
     project.undoManager().undo();
     QCoreApplication::processEvents();
     EXPECT_EQ(placardTitle(window, QXStatusOptionStats), "4 items");
+}
+
+// A card deleted from the board leaves the selection: the placard and the Format inspector stop
+// describing it, and come back to it with Undo's reload only when it is selected again.
+TEST_F(StoryboardPlacards, DeletingTheSelectedCardLeavesNothingDescribingIt)
+{
+    MainWindowController& window = newProject();
+    qv::Ref<RDFResource> folder = folderOfTexts(window, QStringLiteral("Part One"), Texts);
+    QXStoryboardController* storyboard = showStoryboard(window, QStringLiteral("Part One"));
+    ASSERT_TRUE(storyboard);
+    chooseMenuItem(window, "toggleFormatInspector");
+    QXStoryboardFormatInspector* inspector = storyboard->storyboardFormatInspector();
+    ASSERT_TRUE(inspector);
+    struct Way {
+        const char* name;
+        std::function<void()> remove;
+    };
+    const Way ways[] = {
+        { "Delete", [&] { QTest::keyClick(&boardOf(*storyboard), Qt::Key_Delete); } },
+        { "Edit ▸ Delete", [&] { chooseMenuItem(window, "delete"); } },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        clickCard(*storyboard, 1);
+        ASSERT_EQ(placardTitle(window, QXStatusOptionSelectionInfo), "Text File");
+        ASSERT_NE(inspector->displayAsPopup()->currentText(), "No Selection");
+        way.remove();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(folder->items().size(), 2) << "the card went to the trash";
+        EXPECT_TRUE(storyboard->selectedResources().isEmpty());
+        EXPECT_EQ(placardTitle(window, QXStatusOptionSelectionInfo), "No Selection");
+        EXPECT_EQ(inspector->colorPopup()->currentText(), "No Selection");
+        EXPECT_EQ(inspector->displayAsPopup()->currentText(), "No Selection");
+        chooseMenuItem(window, "undo");
+        QCoreApplication::processEvents();
+        ASSERT_EQ(folder->items().size(), 3);
+    }
 }
 
 TEST_F(StoryboardPlacards, ATextBoardShowsTheHeadingLevelsKeysAndTheSelectedHeadingsLevel)

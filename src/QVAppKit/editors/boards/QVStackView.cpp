@@ -122,6 +122,10 @@ void QVStackView::reload(double duration, int motion)
     layoutStacks(layoutWidth(), duration, motion);
     updateFrameSize();
     showSelectionInCells();
+    // Cards that went with the reload (deleted, moved away) leave the selection: whoever shows it (the
+    // placard, the inspector, a linked pane) must hear that it changed.
+    if (static_cast<size_t>(m_selectionIndexes.count()) < selectedObjects.size())
+        postSelectionChanged();
 }
 
 qv::Ref<QVStackViewItem> QVStackView::newItemForRepresentedObject(qv::Object& object)

@@ -1,5 +1,7 @@
 #include "QuorvelApp/editors/outline/QXProjectOutlineController.h"
 
+#include "QVAppKit/views/themes/QXUITheme.h"
+
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/model/imports/ProjectImports.h"
 #include "QuorvelApp/model/items/ProjectItemEdits.h"
@@ -18,7 +20,6 @@
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/panels/SavePanel.h"
 #include "platform/ui/responder/Application.h"
-#include "platform/ui/views/StandardIcons.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -153,7 +154,8 @@ void QXProjectOutlineController::loadView()
     add->setAutoRaise(true);
     m_addButton = add;
     auto* action = new QToolButton(m_projectActionsContainer);
-    action->setIcon(qv::standardIcon(QStyle::SP_FileDialogDetailedView));
+    action->setIcon(QXUITheme::imageOfActionTemplate10());
+    action->setIconSize(QSize(20, 14));
     action->setToolTip(qv::localizedString(QStringLiteral("Actions")));
     action->setAutoRaise(true);
     m_actionButton = action;

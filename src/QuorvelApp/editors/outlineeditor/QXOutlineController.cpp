@@ -2,6 +2,8 @@
 
 #include "QuorvelApp/editors/outlineeditor/QXOutlineController.h"
 
+#include "QVAppKit/views/themes/QXUITheme.h"
+
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/model/items/ProjectItemEdits.h"
 #include "QuorvelApp/editors/outline/QXOutlineTableCellView.h"
@@ -168,7 +170,8 @@ void QXOutlineController::loadView()
     m_addButton->setAutoRaise(true);
     m_actionButton = new QToolButton(m_commandBar);
     m_actionButton->setObjectName(QStringLiteral("QXOutlineControllerActionButton"));
-    m_actionButton->setText(QString(QChar(0x2699)));
+    m_actionButton->setIcon(QXUITheme::imageOfActionTemplate10());
+    m_actionButton->setIconSize(QSize(20, 14));
     m_actionButton->setToolTip(qv::localizedString(QStringLiteral("Outline Options")));
     m_actionButton->setAutoRaise(true);
     m_commandBar->setLeftItems({ m_addButton, m_actionButton });
