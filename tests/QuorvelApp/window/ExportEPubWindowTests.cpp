@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,6 +159,34 @@ TEST_F(ExportEPubWindowTest, ThreeTextsGoThroughTheStepsIntoAnEPubThatValidates)
     const QString report = QString::fromUtf8(check.readAllStandardOutput() + check.readAllStandardError());
     EXPECT_EQ(check.exitCode(), 0) << report.toStdString();
     EXPECT_FALSE(report.contains(QStringLiteral("ERROR"))) << report.toStdString();
+}
+
+TEST_F(ExportEPubWindowTest, ATitleWithQuotesAndASlashIsSavedUnderTheNameTheSavePanelShows)
+{
+    startPanelsIn(out.path());
+    MainWindowController& window = newProject();
+    exporttest::addText(projectOf(window), *projectRoot(window), QStringLiteral("Opening"), QStringLiteral("It begins here."));
+    QVExportPanel* panel = openPanel(window);
+    ASSERT_TRUE(panel);
+    choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
+    choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("ePub"));
+    auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+    clickCheckBox(outline, rowOf(outline, QStringLiteral("Opening")));
+    next(*panel);
+    next(*panel);
+    auto* title = panel->findChild<QLineEdit*>(QStringLiteral("publicationTitleField"));
+    ASSERT_TRUE(title && title->isVisible());
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("A \"Tale\" / Part"));
+    next(*panel);
+
+    // A "/" cannot be in a file's name; the quotes can, and stay.
+    EXPECT_EQ(acceptProposedName(window.window()), QStringLiteral("A \"Tale\" - Part"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList { QStringLiteral("A \"Tale\" - Part.epub") });
+    const QByteArray data = qv::RegularFile::read(out.filePath(QStringLiteral("A \"Tale\" - Part.epub"))).value_or(QByteArray());
+    EXPECT_EQ(data.mid(30, 28), QByteArray("mimetypeapplication/epub+zip"));
 }
 
 TEST_F(ExportEPubWindowTest, AKindleConverterThatIsNotAToolKeepsNextDisabled)
