@@ -51,16 +51,24 @@ protected:
         script.setPermissions(script.permissions() | QFile::ExeOwner);
         return converter;
     }
-    // Digital Edition, Kindle, "Opening" checked, through the arrange and metadata steps to the options.
-    QVExportPanel* kindlePanelAtTheOptions(MainWindowController& window)
+    // File ▸ Export… ▸ Digital Edition in that format, "Opening" checked, on the first page.
+    QVExportPanel* panelWithOpeningChecked(MainWindowController& window, const QString& format)
     {
         QVExportPanel* panel = openPanel(window);
         if (!panel)
             return nullptr;
         choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
-        choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("Kindle"));
+        choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), format);
         auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
         clickCheckBox(outline, rowOf(outline, QStringLiteral("Opening")));
+        return panel;
+    }
+    // Digital Edition, Kindle, "Opening" checked, through the arrange and metadata steps to the options.
+    QVExportPanel* kindlePanelAtTheOptions(MainWindowController& window)
+    {
+        QVExportPanel* panel = panelWithOpeningChecked(window, QStringLiteral("Kindle"));
+        if (!panel)
+            return nullptr;
         next(*panel);
         // A usable converter needs no set-up: arrange, metadata, then the Kindle options.
         EXPECT_TRUE(panel->findChild<QTableView*>(QStringLiteral("arrangeItemsTable"))->isVisible());
@@ -166,12 +174,8 @@ TEST_F(ExportEPubWindowTest, ATitleWithQuotesAndASlashIsSavedUnderTheNameTheSave
     startPanelsIn(out.path());
     MainWindowController& window = newProject();
     exporttest::addText(projectOf(window), *projectRoot(window), QStringLiteral("Opening"), QStringLiteral("It begins here."));
-    QVExportPanel* panel = openPanel(window);
+    QVExportPanel* panel = panelWithOpeningChecked(window, QStringLiteral("ePub"));
     ASSERT_TRUE(panel);
-    choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
-    choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("ePub"));
-    auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
-    clickCheckBox(outline, rowOf(outline, QStringLiteral("Opening")));
     next(*panel);
     next(*panel);
     auto* title = panel->findChild<QLineEdit*>(QStringLiteral("publicationTitleField"));
@@ -196,12 +200,8 @@ TEST_F(ExportEPubWindowTest, AKindleConverterThatIsNotAToolKeepsNextDisabled)
     const QString notATool = out.filePath(QStringLiteral("notes.txt"));
     QFile(notATool).open(QIODevice::WriteOnly);
     QXKindleGen::setPath(notATool);
-    QVExportPanel* panel = openPanel(window);
+    QVExportPanel* panel = panelWithOpeningChecked(window, QStringLiteral("Kindle"));
     ASSERT_TRUE(panel);
-    choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
-    choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("Kindle"));
-    auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
-    clickCheckBox(outline, rowOf(outline, QStringLiteral("Opening")));
     next(*panel);
 
     ASSERT_EQ(panel->currentPage(), 1);

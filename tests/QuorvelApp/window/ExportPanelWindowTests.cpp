@@ -179,6 +179,12 @@ protected:
     }
     ~ExportPanelNovelWindowTest() override { QuorvelWebPages::setOpener({}); }
 
+    // A project from the Novel template, and File ▸ Export… over its window.
+    QVExportPanel* novelPanel()
+    {
+        window = novelProject();
+        return window ? openPanel(*window) : nullptr;
+    }
     static QTreeWidget& outlineOf(QVExportPanel& panel) { return *panel.findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline")); }
     // Clicks the rows' titles, the first plainly and the others with Ctrl, as a writer selects them.
     static void selectRows(QTreeWidget& outline, const QStringList& titles)
@@ -213,13 +219,12 @@ protected:
     RecordingHost host;
     qv::Ref<QuorvelController> program = qv::make<QuorvelController>(host, scratch.filePath(QStringLiteral("resources")));
     QList<QUrl> opened;
+    MainWindowController* window = nullptr;
 };
 
 TEST_F(ExportPanelNovelWindowTest, EveryRowShowsItsItemsIconAtSixteenPoints)
 {
-    MainWindowController* window = novelProject();
-    ASSERT_TRUE(window);
-    QVExportPanel* panel = openPanel(*window);
+    QVExportPanel* panel = novelPanel();
     ASSERT_TRUE(panel);
     QTreeWidget& outline = outlineOf(*panel);
     EXPECT_EQ(outline.iconSize(), QSize(16, 16));
@@ -245,9 +250,7 @@ TEST_F(ExportPanelNovelWindowTest, EveryRowShowsItsItemsIconAtSixteenPoints)
 
 TEST_F(ExportPanelNovelWindowTest, SpaceSetsEverySelectedRowAndTheirFoldersFollow)
 {
-    MainWindowController* window = novelProject();
-    ASSERT_TRUE(window);
-    QVExportPanel* panel = openPanel(*window);
+    QVExportPanel* panel = novelPanel();
     ASSERT_TRUE(panel);
     QTreeWidget& outline = outlineOf(*panel);
     const auto state = [&](const char* title) { return rowOf(outline, QString::fromUtf8(title))->checkState(0); };
@@ -284,9 +287,7 @@ TEST_F(ExportPanelNovelWindowTest, SpaceSetsEverySelectedRowAndTheirFoldersFollo
 
 TEST_F(ExportPanelNovelWindowTest, TheHelpButtonsOpenThePagesOnExportingAndOnPresets)
 {
-    MainWindowController* window = novelProject();
-    ASSERT_TRUE(window);
-    QVExportPanel* panel = openPanel(*window);
+    QVExportPanel* panel = novelPanel();
     ASSERT_TRUE(panel);
     const std::vector<std::pair<const char*, const char*>> buttons {
         { "helpButton", "exporting-project-items" },
