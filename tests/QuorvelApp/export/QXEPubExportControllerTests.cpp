@@ -93,7 +93,9 @@ TEST_F(EPubExportTest, ItemsWithoutARoleGetTheCoverForTheFirstImageAndTheBookBod
 
 TEST_F(EPubExportTest, TheTitleProposesTheFileNameWithoutItsLastExtension)
 {
-    const QList<std::pair<QString, QString>> cases { { "My.Book", "My" }, { "A.B.C", "A.B" }, { "Novel", "Novel" }, { ".hidden", "" } };
+    // Cleaned as every exported file's name is: no "/", and a name even when nothing is left.
+    const QList<std::pair<QString, QString>> cases { { "My.Book", "My" }, { "A.B.C", "A.B" }, { "Novel", "Novel" }, { ".hidden", "Untitled" },
+        { "A \"Tale\" / Part", "A \"Tale\" - Part" }, { "Part 1/2.Draft", "Part 1-2" } };
     for (const auto& [title, name] : cases) {
         controller->setPublicationTitle(title);
         EXPECT_EQ(controller->preferredFilename(), name) << title.toStdString();

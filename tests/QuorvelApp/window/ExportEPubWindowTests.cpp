@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,16 +51,24 @@ protected:
         script.setPermissions(script.permissions() | QFile::ExeOwner);
         return converter;
     }
-    // Digital Edition, Kindle, "Opening" checked, through the arrange and metadata steps to the options.
-    QVExportPanel* kindlePanelAtTheOptions(MainWindowController& window)
+    // File ▸ Export… ▸ Digital Edition in that format, "Opening" checked, on the first page.
+    QVExportPanel* panelWithOpeningChecked(MainWindowController& window, const QString& format)
     {
         QVExportPanel* panel = openPanel(window);
         if (!panel)
             return nullptr;
         choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
-        choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("Kindle"));
+        choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), format);
         auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
         clickCheckBox(outline, rowOf(outline, QStringLiteral("Opening")));
+        return panel;
+    }
+    // Digital Edition, Kindle, "Opening" checked, through the arrange and metadata steps to the options.
+    QVExportPanel* kindlePanelAtTheOptions(MainWindowController& window)
+    {
+        QVExportPanel* panel = panelWithOpeningChecked(window, QStringLiteral("Kindle"));
+        if (!panel)
+            return nullptr;
         next(*panel);
         // A usable converter needs no set-up: arrange, metadata, then the Kindle options.
         EXPECT_TRUE(panel->findChild<QTableView*>(QStringLiteral("arrangeItemsTable"))->isVisible());
@@ -160,6 +169,30 @@ TEST_F(ExportEPubWindowTest, ThreeTextsGoThroughTheStepsIntoAnEPubThatValidates)
     EXPECT_FALSE(report.contains(QStringLiteral("ERROR"))) << report.toStdString();
 }
 
+TEST_F(ExportEPubWindowTest, ATitleWithQuotesAndASlashIsSavedUnderTheNameTheSavePanelShows)
+{
+    startPanelsIn(out.path());
+    MainWindowController& window = newProject();
+    exporttest::addText(projectOf(window), *projectRoot(window), QStringLiteral("Opening"), QStringLiteral("It begins here."));
+    QVExportPanel* panel = panelWithOpeningChecked(window, QStringLiteral("ePub"));
+    ASSERT_TRUE(panel);
+    next(*panel);
+    next(*panel);
+    auto* title = panel->findChild<QLineEdit*>(QStringLiteral("publicationTitleField"));
+    ASSERT_TRUE(title && title->isVisible());
+    title->selectAll();
+    QTest::keyClicks(title, QStringLiteral("A \"Tale\" / Part"));
+    next(*panel);
+
+    // A "/" cannot be in a file's name; the quotes can, and stay.
+    EXPECT_EQ(acceptProposedName(window.window()), QStringLiteral("A \"Tale\" - Part"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList { QStringLiteral("A \"Tale\" - Part.epub") });
+    const QByteArray data = qv::RegularFile::read(out.filePath(QStringLiteral("A \"Tale\" - Part.epub"))).value_or(QByteArray());
+    EXPECT_EQ(data.mid(30, 28), QByteArray("mimetypeapplication/epub+zip"));
+}
+
 TEST_F(ExportEPubWindowTest, AKindleConverterThatIsNotAToolKeepsNextDisabled)
 {
     MainWindowController& window = newProject();
@@ -167,12 +200,8 @@ TEST_F(ExportEPubWindowTest, AKindleConverterThatIsNotAToolKeepsNextDisabled)
     const QString notATool = out.filePath(QStringLiteral("notes.txt"));
     QFile(notATool).open(QIODevice::WriteOnly);
     QXKindleGen::setPath(notATool);
-    QVExportPanel* panel = openPanel(window);
+    QVExportPanel* panel = panelWithOpeningChecked(window, QStringLiteral("Kindle"));
     ASSERT_TRUE(panel);
-    choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
-    choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("Kindle"));
-    auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
-    clickCheckBox(outline, rowOf(outline, QStringLiteral("Opening")));
     next(*panel);
 
     ASSERT_EQ(panel->currentPage(), 1);

@@ -26,7 +26,10 @@
 #include "platform/foundation/PropertyListSerialization.h"
 #include "platform/foundation/RegularFile.h"
 
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +146,61 @@ protected:
         Sheet* sheet = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (sheet = dynamic_cast<Sheet*>(qv::attachedSheet(window))) != nullptr; }, 3000));
         return sheet;
+    }
+    // File ▸ Export… ▸ Digital Edition ▸ PDF with the texts checked, then the book's title typed and
+    // Export…, which puts the save panel on the window. A `contents` text, checked last, is moved to the
+    // front and made the book's table of contents.
+    void exportBook(MainWindowController& window, const QStringList& texts, const QString& bookTitle, const QString& contents = {})
+    {
+        QVExportPanel* panel = openPanel(window);
+        ASSERT_TRUE(panel);
+        choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Digital Edition"));
+        choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), QStringLiteral("PDF"));
+        auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+        for (const QString& text : contents.isEmpty() ? texts : texts + QStringList { contents })
+            clickCheckBox(outline, rowOf(outline, text));
+        next(*panel);
+        auto* table = panel->findChild<QTableWidget*>(QStringLiteral("pdfEditionFilesTable"));
+        ASSERT_TRUE(table && table->isVisible());
+        if (!contents.isEmpty()) {
+            clickRow(*table, table->rowCount() - 1);
+            for (int row = 0; row < texts.size(); ++row)
+                clickButton(*panel, QStringLiteral("moveFileUpButton"));
+            ASSERT_EQ(table->item(0, 0)->text(), contents);
+            auto* role = qobject_cast<QComboBox*>(table->cellWidget(0, RoleColumn));
+            ASSERT_TRUE(role);
+            choose(*role, QStringLiteral("Table of Contents"));
+        }
+        next(*panel);
+        auto* title = panel->findChild<QLineEdit*>(QStringLiteral("bookTitleField"));
+        ASSERT_TRUE(title && title->isVisible());
+        ASSERT_NO_FATAL_FAILURE(typeInto(*title, bookTitle));
+        next(*panel);
+    }
+    // Once the export that was begun is over, without an error.
+    void waitForTheExport(MainWindowController& window)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 20000));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    }
+    // The bookmarks' titles, depth first.
+    static QStringList bookmarkTitles(const QJsonArray& entries)
+    {
+        QStringList titles;
+        std::vector<QJsonArray> pending { entries };
+        std::vector<qsizetype> next { 0 };
+        while (!pending.empty()) {
+            if (next.back() >= pending.back().size()) {
+                pending.pop_back();
+                next.pop_back();
+                continue;
+            }
+            const QJsonObject entry = pending.back().at(next.back()++).toObject();
+            titles << entry.value(QStringLiteral("title")).toString();
+            pending.push_back(entry.value(QStringLiteral("kids")).toArray());
+            next.push_back(0);
+        }
+        return titles;
     }
     // The numbers the contents give the chapters are the printed numbers of their first pages.
     static void expectContentsNumbers(const QString& text, const QList<qv::Ref<QXPDFEditionItem>>& chapters)
@@ -378,6 +436,61 @@ TEST_F(ExportPDFBookWindowTest, ABookTemplateSavedFromTheProjectMakesANewBookTha
     const QString text = book.text();
     EXPECT_TRUE(text.contains(QStringLiteral("The harbour wakes."))) << text.left(400).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("The storm comes in.")));
+}
+
+TEST_F(ExportPDFBookWindowTest, BookmarksAndContentsLinesReadAsTitlesWhateverCaseTheHeadingsWereTypedIn)
+{
+    startPanelsIn(out.path());
+    MainWindowController& window = newProject();
+    QuorvelDocument& project = projectOf(window);
+    RDFResource& root = *projectRoot(window);
+    // Heading as typed, and as the bookmark and the contents line give it.
+    const std::vector<std::pair<QString, QString>> headings {
+        { QStringLiteral("chapter one of the sea"), QStringLiteral("Chapter One of the Sea") },
+        { QStringLiteral("the storm and the shore"), QStringLiteral("The Storm and the Shore") },
+    };
+    QStringList typed;
+    QStringList titled;
+    for (const auto& [heading, title] : headings) {
+        addChapter(project, root, heading, QStringLiteral("It began at low tide."));
+        typed << heading;
+        titled << title;
+    }
+    addText(project, root, QStringLiteral("Contents"), QString(), { QStringLiteral("Contents"), QStringLiteral("{{generated-toc-start}}"), QStringLiteral("{{generated-toc-end}}") });
+    ASSERT_NO_FATAL_FAILURE(exportBook(window, typed, QStringLiteral("Sea Book"), QStringLiteral("Contents")));
+    EXPECT_EQ(acceptProposedName(window.window()), QStringLiteral("Sea Book"));
+    waitForTheExport(window);
+
+    const QByteArray pdf = qv::RegularFile::read(out.filePath(QStringLiteral("Sea Book.pdf"))).value_or(QByteArray());
+    ASSERT_FALSE(pdf.isEmpty());
+    pdfbuildtest::BookFile book(pdf);
+    EXPECT_TRUE(book.passesCheck());
+    EXPECT_EQ(bookmarkTitles(book.outlines()), titled);
+    const QString text = book.text();
+    // The contents list the titles, each with its page number.
+    qsizetype from = text.indexOf(QStringLiteral("Contents"));
+    ASSERT_GE(from, 0) << text.left(600).toStdString();
+    for (const QString& title : titled) {
+        const QRegularExpressionMatch line = QRegularExpression(QRegularExpression::escape(title) + QStringLiteral("\\s+\\d+")).match(text, from);
+        ASSERT_TRUE(line.hasMatch()) << title.toStdString() << "\n"
+                                     << text.left(800).toStdString();
+        from = line.capturedEnd();
+    }
+}
+
+TEST_F(ExportPDFBookWindowTest, ATitleWithQuotesAndASlashIsSavedUnderTheNameTheSavePanelShows)
+{
+    startPanelsIn(out.path());
+    MainWindowController& window = newProject();
+    addChapter(projectOf(window), *projectRoot(window), QStringLiteral("The Harbour"), QStringLiteral("The harbour wakes."));
+    ASSERT_NO_FATAL_FAILURE(exportBook(window, { QStringLiteral("The Harbour") }, QStringLiteral("A \"Tale\" / Part")));
+    // A "/" cannot be in a file's name; the quotes can, and stay.
+    EXPECT_EQ(acceptProposedName(window.window()), QStringLiteral("A \"Tale\" - Part"));
+    waitForTheExport(window);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList { QStringLiteral("A \"Tale\" - Part.pdf") });
+    const QByteArray pdf = qv::RegularFile::read(out.filePath(QStringLiteral("A \"Tale\" - Part.pdf"))).value_or(QByteArray());
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(pdfbuildtest::BookFile(pdf).passesCheck());
 }
 
 } // namespace

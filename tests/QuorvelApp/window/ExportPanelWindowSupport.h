@@ -1,12 +1,15 @@
 #pragma once
 
 // What the export panel's window tests share: a project made from the built-in Novel template, File ▸
-// Export… from the real menu, the panel's item outline and its Presets button as a user clicks them.
+// Export… from the real menu, the panel's item outline and its Presets button as a user clicks them, and
+// the save panel that follows.
 
 #include "WindowTestSupport.h"
 
 #include "QuorvelApp/window/export/QVExportPanel.h"
 #include "QuorvelApp/model/templates/TemplateLibrary.h"
+
+#include "platform/ui/panels/SavePanel.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -103,6 +106,23 @@ protected:
         QTest::mouseClick(panel.findChild<QToolButton*>(QStringLiteral("presetPopup")), Qt::LeftButton);
         QCoreApplication::processEvents();
         return titles;
+    }
+    // The folder every file panel starts in from now on, as if the writer had last chosen a file there.
+    static void startPanelsIn(const QString& folder) { qv::UserDefaults::standardUserDefaults().setObject(folder, qv::LastPanelFolderKey); }
+    // At the save panel the export puts on the window: the name it proposes, accepted as it stands with
+    // Return in the name field.
+    static QString acceptProposedName(QWidget* window)
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(waitForSheet(window));
+        EXPECT_TRUE(dialog);
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        EXPECT_TRUE(name);
+        if (!name)
+            return {};
+        const QString proposed = name->text();
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        return proposed;
     }
     static QTreeWidgetItem* rowOf(QTreeWidget& outline, const QString& title)
     {

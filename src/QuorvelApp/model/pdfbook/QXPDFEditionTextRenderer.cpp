@@ -11,6 +11,7 @@
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/storage/QVStyledTextStorage.h"
 #include "QVWP/styles/QVStyle.h"
+#include "QVWP/tools/Titlecase.h"
 
 #include "platform/foundation/RegularFile.h"
 #include "platform/text/AttributeNames.h"
@@ -169,12 +170,14 @@ std::vector<QXPDFEditionController::Heading> QXPDFEditionTextRenderer::headingsO
         if (paragraph.length == 0)
             break;
         const auto* style = storage.attribute(qv::ParagraphStyleAttributeName, paragraph.location).object<qv::ParagraphStyle>();
-        const QString label = string.mid(paragraph.location, paragraph.length).trimmed();
-        if (style && style->headerLevel() > 0 && !label.isEmpty()) {
+        const QString typed = string.mid(paragraph.location, paragraph.length).trimmed();
+        if (style && style->headerLevel() > 0 && !typed.isEmpty()) {
             qv::TextContainer* container = controller.layoutManager().textContainerForGlyphAtIndex(paragraph.location);
             const qint64 page = container ? controller.layoutManager().indexOfTextContainer(*container) : -1;
+            // Bookmarks and contents lines read as titles whatever case the heading was typed in; a
+            // heading the rules cannot take in time keeps its own case.
             if (page >= 0)
-                headings.push_back({ style->headerLevel(), label, quint64(page) });
+                headings.push_back({ style->headerLevel(), QVWPAdditions::titlecaseString(typed), quint64(page) });
         }
         position = paragraph.end();
     }

@@ -15,6 +15,7 @@
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/panels/Alert.h"
+#include "platform/ui/panels/HelpButton.h"
 #include "platform/ui/panels/Sheet.h"
 
 #include <QApplication>
@@ -24,13 +25,16 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -87,6 +91,9 @@ QVExportPanel::QVExportPanel(QuorvelDocument& document, const Items& exportableI
     m_outline->setObjectName(QStringLiteral("exportItemsOutline"));
     m_outline->setHeaderHidden(true);
     m_outline->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_outline->setIconSize(QSize(16, 16));
+    // Space sets every selected row, not only the current one.
+    m_outline->installEventFilter(this);
     buildOutline(m_exportableItems, nullptr);
     // Every root item shows its children, not deeper.
     for (int row = 0; row < m_outline->topLevelItemCount(); ++row)
@@ -99,6 +106,11 @@ QVExportPanel::QVExportPanel(QuorvelDocument& document, const Items& exportableI
     m_presetButton->setPopupMode(QToolButton::InstantPopup);
     m_presetButton->setMenu(m_presetMenu);
     connect(m_presetMenu, &QMenu::aboutToShow, this, [this] { rebuildPresetMenu(); });
+    m_presetHelpButton = new QToolButton(this);
+    m_presetHelpButton->setObjectName(QStringLiteral("presetHelpButton"));
+    m_presetHelpButton->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    m_presetHelpButton->setToolTip(qv::localizedString(QStringLiteral("Help with Presets")));
+    qv::connectHelpButton(*m_presetHelpButton, QStringLiteral("creating-export-presets"));
 
     auto* selectAllButton = new QPushButton(qv::localizedString(QStringLiteral("Select All")), this);
     auto* selectNoneButton = new QPushButton(qv::localizedString(QStringLiteral("Select None")), this);
@@ -106,6 +118,9 @@ QVExportPanel::QVExportPanel(QuorvelDocument& document, const Items& exportableI
     connect(selectNoneButton, &QPushButton::clicked, this, [this] { selectAll(false); });
 
     auto* buttons = new QDialogButtonBox(this);
+    QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+    help->setObjectName(QStringLiteral("helpButton"));
+    qv::connectHelpButton(*help, QStringLiteral("exporting-project-items"));
     m_back = buttons->addButton(qv::localizedString(QStringLiteral("Back")), QDialogButtonBox::ResetRole);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_next = buttons->addButton(qv::localizedString(QStringLiteral("Next...")), QDialogButtonBox::AcceptRole);
@@ -132,6 +147,7 @@ QVExportPanel::QVExportPanel(QuorvelDocument& document, const Items& exportableI
     selection->addWidget(selectNoneButton);
     selection->addStretch();
     selection->addWidget(m_presetButton);
+    selection->addWidget(m_presetHelpButton);
     // Page 0 chooses; the active controller's step views follow it.
     auto* firstPage = new QWidget(this);
     auto* firstLayout = new QVBoxLayout(firstPage);
@@ -176,6 +192,7 @@ void QVExportPanel::setTemplateMode(const QString& templatePath, const QString& 
     // Only the items are chosen here: the format is the book template's.
     m_formatChooser->hide();
     m_presetButton->hide();
+    m_presetHelpButton->hide();
     updateActiveController();
 }
 
@@ -423,6 +440,7 @@ void QVExportPanel::buildOutline(const Items& items, QTreeWidgetItem* parent)
     for (const qv::Ref<QXExportItem>& item : items) {
         auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_outline);
         row->setText(0, item->title());
+        row->setIcon(0, item->image());
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(0, checkStateOf(item->selectionState()));
         m_itemsOfRows.insert(row, item.ptr());
@@ -456,6 +474,33 @@ void QVExportPanel::selectAll(bool on)
     for (const qv::Ref<QXExportItem>& item : m_exportableItems)
         setTree(*item, on ? QXExportItem::On : QXExportItem::Off);
     refreshRows();
+}
+
+bool QVExportPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_outline && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && !m_outline->selectedItems().isEmpty()) {
+            setSelectedRowsState();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void QVExportPanel::setSelectedRowsState()
+{
+    // In the order the rows are shown: the first selected row decides whether all go on or off.
+    QList<QXExportItem*> selected;
+    for (QTreeWidgetItemIterator row(m_outline, QTreeWidgetItemIterator::Selected); *row; ++row) {
+        if (QXExportItem* item = m_itemsOfRows.value(*row))
+            selected.append(item);
+    }
+    if (selected.isEmpty())
+        return;
+    const bool on = selected.first()->selectionState() == QXExportItem::Off;
+    for (QXExportItem* item : selected)
+        setItemState(*item, on);
 }
 
 void QVExportPanel::rowChanged(QTreeWidgetItem* row)

@@ -10,6 +10,10 @@
 // page, the PDF book controller's template steps follow, and the last page's "Save" writes the template
 // to the file given, with no save panel.
 //
+// The outline's rows show their items' icons; Space sets every selected row at once (on, or off when the
+// first of them is not off), and the folders above follow. The Help buttons open the pages on exporting
+// and on presets.
+//
 // A preset keeps the whole choice: type, format, the checked items and the step controller's details (an
 // ePub's metadata, Kindle's options). Choosing it brings that choice back on the first page, leaving off
 // items the project no longer has.
@@ -104,6 +108,7 @@ private:
     QComboBox* m_formatPopup = nullptr;
     QTreeWidget* m_outline = nullptr;
     QToolButton* m_presetButton = nullptr;
+    QToolButton* m_presetHelpButton = nullptr;
     QMenu* m_presetMenu = nullptr;
     QPushButton* m_next = nullptr;
     QPushButton* m_back = nullptr;
@@ -125,6 +130,9 @@ private:
     void buildOutline(const Items& items, QTreeWidgetItem* parent);
     void updateFormatMenu();
     void rowChanged(QTreeWidgetItem* row);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Space: every selected row on, or off when the first of them is on or mixed; the folders follow.
+    void setSelectedRowsState();
     void refreshRows();
     void updateButtons();
     void updateActiveController();

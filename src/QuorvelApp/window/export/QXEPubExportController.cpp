@@ -5,6 +5,7 @@
 #include "QuorvelApp/model/export/QXActionExport.h"
 #include "QuorvelApp/model/export/QXKindleGen.h"
 #include "QuorvelApp/model/resources/ChromeResolver.h"
+#include "QuorvelApp/window/export/QXFileExportController.h"
 
 #include "QVAppKit/views/controls/QVLinkOpening.h"
 #include "QVAppKit/model/files/QVAppKitExtensions.h"
@@ -346,7 +347,8 @@ bool QXEPubExportController::wantsDirectoryURL() const
 QString QXEPubExportController::preferredFilename() const
 {
     const qsizetype dot = m_publicationTitle.lastIndexOf(u'.');
-    return dot < 0 ? m_publicationTitle : m_publicationTitle.left(dot);
+    // Cleaned as every exported file's name is ("Untitled" when nothing is left).
+    return QXFileExportController::safeBasename(dot < 0 ? m_publicationTitle : m_publicationTitle.left(dot));
 }
 
 bool QXEPubExportController::canExportItem(const QXExportItem& item) const

@@ -9,6 +9,7 @@
 #include "QuorvelApp/editors/pdfview/QXPDFDocument.h"
 #include "QuorvelApp/model/templates/TemplateFiles.h"
 #include "QuorvelApp/model/textfile/QXStyledTextObject.h"
+#include "QuorvelApp/window/export/QXFileExportController.h"
 
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFResource.h"
@@ -347,8 +348,8 @@ QList<QWidget*> QXPDFBookExportController::steps()
 
 QString QXPDFBookExportController::preferredFilename() const
 {
-    const QString title = m_digitalEdition->title().value_or(QString());
-    return title.isEmpty() ? qv::localizedString(QStringLiteral("Untitled")) : title;
+    // The title cleaned as every exported file's name is ("Untitled" when there is none).
+    return QXFileExportController::safeBasename(m_digitalEdition->title().value_or(QString()));
 }
 
 qv::Result<void> QXPDFBookExportController::exportToURL(const QString& path)

@@ -10,17 +10,100 @@
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QStandardPaths>
 
+#include <functional>
 #include <utility>
 
 namespace qv {
+
+namespace {
+
+// Qt's own dialog reads a name holding double quotes as a list of names ('"a" "b"') and keeps the first,
+// so 'A "Tale" - Part' would be saved as "Tale". A save panel chooses one file: its name field is read
+// whole. A name whose folder does not exist is refused here, before the owner does any work for it.
+class SavePanelDialog final : public QFileDialog {
+public:
+    // The file chosen from a name Qt's dialog would have split; empty otherwise.
+    QUrl wholeNameURL() const { return m_wholeNameURL; }
+    QLineEdit* nameField() const { return findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+    void accept() override
+    {
+        m_wholeNameURL.clear();
+        const QString typed = nameField() ? nameField()->text() : QString();
+        // A "~" and the list of a multiple choice are Qt's to read.
+        if (acceptMode() != AcceptSave || typed.isEmpty() || typed.startsWith(u'~')) {
+            QFileDialog::accept();
+            return;
+        }
+        QString path = QDir::cleanPath(directory().absoluteFilePath(typed));
+        const bool splits = typed.contains(u'"');
+        if (splits && QFileInfo(path).isDir()) {
+            setDirectory(path);
+            nameField()->clear();
+            return;
+        }
+        if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+            ask(localizedString(QStringLiteral("The folder “%1” doesn’t exist. Choose another name or folder.")).arg(QFileInfo(path).absolutePath()), QMessageBox::Ok, {});
+            return;
+        }
+        if (!splits) {
+            QFileDialog::accept();
+            return;
+        }
+        // The chosen type's extension, added as Qt adds it to a name without one.
+        if (!defaultSuffix().isEmpty() && !QFileInfo(path).fileName().contains(u'.'))
+            path += u'.' + defaultSuffix();
+        if (!QFileInfo::exists(path) || testOption(DontConfirmOverwrite)) {
+            choose(path);
+            return;
+        }
+        ask(localizedString(QStringLiteral("“%1” already exists. Do you want to replace it?")).arg(QFileInfo(path).fileName()), QMessageBox::Yes | QMessageBox::No,
+            [this, path] { choose(path); });
+    }
+
+private:
+    // A warning over the panel, which stays open; `onYes` runs when it is answered Yes.
+    void ask(const QString& text, QMessageBox::StandardButtons buttons, std::function<void()> onYes)
+    {
+        auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, buttons, this);
+        box->setObjectName(QStringLiteral("savePanelQuestion"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        if (buttons.testFlag(QMessageBox::No))
+            box->setDefaultButton(QMessageBox::No);
+        connect(box, &QMessageBox::finished, this, [onYes = std::move(onYes)](int answer) {
+            if (answer == QMessageBox::Yes && onYes)
+                onYes();
+        });
+        box->open();
+    }
+
+    void choose(const QString& path)
+    {
+        m_wholeNameURL = QUrl::fromLocalFile(path);
+        emit fileSelected(path);
+        emit filesSelected({ path });
+        QDialog::accept();
+    }
+
+    QUrl m_wholeNameURL;
+};
+
+const SavePanelDialog* savePanelDialog(const QPointer<QFileDialog>& dialog)
+{
+    return static_cast<const SavePanelDialog*>(dialog.data());
+}
+
+} // namespace
 
 SavePanel::SavePanel()
     : SavePanel(false) { }
 
 SavePanel::SavePanel(bool opening)
-    : m_dialog(new QFileDialog)
+    : m_dialog(new SavePanelDialog)
 {
     m_dialog->setOption(QFileDialog::DontUseNativeDialog);
     m_dialog->setAcceptMode(opening ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -113,8 +196,8 @@ void SavePanel::setNameFieldStringValue(const QString& name)
 
 QString SavePanel::nameFieldStringValue() const
 {
-    const QStringList selected = m_dialog->selectedFiles();
-    return selected.isEmpty() ? QString() : QFileInfo(selected.first()).fileName();
+    const QLineEdit* field = m_dialog ? savePanelDialog(m_dialog)->nameField() : nullptr;
+    return field ? field->text() : QString();
 }
 
 void SavePanel::setDirectoryURL(const QUrl& url)
@@ -135,6 +218,10 @@ void SavePanel::setAccessoryView(QWidget* view)
 
 QUrl SavePanel::URL() const
 {
+    if (!m_dialog)
+        return {};
+    if (const QUrl whole = savePanelDialog(m_dialog)->wholeNameURL(); !whole.isEmpty())
+        return whole;
     const QList<QUrl> urls = m_dialog->selectedUrls();
     return urls.isEmpty() ? QUrl() : urls.first();
 }

@@ -6,7 +6,9 @@
 // Allowed types are type identifiers of the type registry (TypeRegistry.h): the dialog offers one
 // filter per type ("Rich Text (*.rtf *.rtfd)") and, when other types are allowed or no type is given,
 // "All Files (*)". A save panel adds the chosen filter's preferred extension to a name typed without
-// one. An open panel lists only files of the allowed types; a folder is chosen only when
+// one. A save panel reads its name field whole: a name with double quotes is one name (Qt's dialog alone
+// would take it for a list of names), and a name whose folder does not exist is refused with a warning
+// while the panel stays open. An open panel lists only files of the allowed types; a folder is chosen only when
 // `canChooseDirectories` is on, except a package (a folder whose extension names a type conforming to
 // "com.apple.package", such as "Book.scriv") of an allowed type: opening it in the panel chooses it, as a
 // file is chosen.

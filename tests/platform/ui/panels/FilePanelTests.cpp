@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QDoubleSpinBox>
 #include <QPrintDialog>
@@ -94,6 +95,112 @@ TEST(SavePanel, APanelReleasedByItsOwnCompletionOutlivesTheKeyThatEndedIt)
     EXPECT_FALSE(dialog->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
+}
+
+// A save panel over a window, in the folder, with Rich Text allowed.
+class SavePanelNameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(700, 500);
+        showAndActivate(&window);
+        open();
+    }
+    // A new panel on the window (the one still open there cancelled).
+    void open()
+    {
+        if (panel && panel->dialog()->isVisible())
+            panel->dialog()->reject();
+        QCoreApplication::processEvents();
+        panel = std::make_unique<qv::SavePanel>();
+        returned.reset();
+        panel->setAllowedFileTypes({ QStringLiteral("public.rtf") });
+        panel->setDirectoryURL(QUrl::fromLocalFile(folder.path()));
+        panel->beginSheetModalForWindow(&window, [this](int code) { returned = code; });
+    }
+    // Typed into the name field, then Return, as the writer does.
+    void typeAndReturn(const QString& name)
+    {
+        auto* field = panel->dialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    // The warning the panel shows over itself, if any.
+    QMessageBox* question() const
+    {
+        for (QMessageBox* box : panel->dialog()->findChildren<QMessageBox*>()) {
+            if (box->isVisible())
+                return box;
+        }
+        return nullptr;
+    }
+    QString inFolder(const QString& name) const { return QDir(folder.path()).filePath(name); }
+
+    QTemporaryDir folder;
+    qv::Window window;
+    std::unique_ptr<qv::SavePanel> panel;
+    std::optional<int> returned;
+};
+
+TEST_F(SavePanelNameTest, ANameWithDoubleQuotesIsOneName)
+{
+    // Name typed, and the file chosen.
+    const std::vector<std::pair<QString, QString>> cases {
+        { QStringLiteral("A \"Tale\" - Part"), QStringLiteral("A \"Tale\" - Part.rtf") },
+        { QStringLiteral("\"Ahoy\" \"Ashore\""), QStringLiteral("\"Ahoy\" \"Ashore\".rtf") },
+        { QStringLiteral("\"Quoted.rtf\""), QStringLiteral("\"Quoted.rtf\"") },
+    };
+    for (const auto& [typed, chosen] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        open();
+        typeAndReturn(typed);
+        ASSERT_TRUE(returned.has_value());
+        EXPECT_EQ(*returned, qv::ModalResponseOK);
+        EXPECT_EQ(panel->URL(), QUrl::fromLocalFile(inFolder(chosen)));
+        EXPECT_EQ(panel->nameFieldStringValue(), typed);
+    }
+}
+
+TEST_F(SavePanelNameTest, ANameWithQuotesOfAFileThatExistsIsReplacedOnlyWhenTheWriterSaysSo)
+{
+    touch(inFolder(QStringLiteral("A \"Tale\".rtf")));
+    typeAndReturn(QStringLiteral("A \"Tale\""));
+    QMessageBox* replace = question();
+    ASSERT_NE(replace, nullptr) << "a file of that name is there";
+    EXPECT_TRUE(replace->text().contains(QStringLiteral("A \"Tale\".rtf"))) << replace->text().toStdString();
+    QTest::mouseClick(replace->button(QMessageBox::No), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(returned.has_value());
+    EXPECT_TRUE(panel->dialog()->isVisible());
+
+    typeAndReturn(QStringLiteral("A \"Tale\""));
+    replace = question();
+    ASSERT_NE(replace, nullptr);
+    QTest::mouseClick(replace->button(QMessageBox::Yes), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(returned.has_value());
+    EXPECT_EQ(*returned, qv::ModalResponseOK);
+    EXPECT_EQ(panel->URL(), QUrl::fromLocalFile(inFolder(QStringLiteral("A \"Tale\".rtf"))));
+}
+
+TEST_F(SavePanelNameTest, ANameInAFolderThatDoesNotExistIsRefusedAndThePanelStays)
+{
+    for (const QString& typed : { QStringLiteral("Part 1/2"), QStringLiteral("Part \"1\"/2") }) {
+        SCOPED_TRACE(typed.toStdString());
+        typeAndReturn(typed);
+        QMessageBox* warning = question();
+        ASSERT_NE(warning, nullptr);
+        EXPECT_TRUE(warning->text().contains(QStringLiteral("doesn’t exist"))) << warning->text().toStdString();
+        QTest::mouseClick(warning->button(QMessageBox::Ok), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(returned.has_value());
+        EXPECT_TRUE(panel->dialog()->isVisible());
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST(SavePanel, OtherTypesAddAnyFileFilter)
