@@ -96,6 +96,64 @@ TEST_F(ProjectTemplatesEndToEnd, AProjectSavedAsATemplateStartsANewProjectWithIt
     EXPECT_NE(made.quorvelDocument()->documentUUID(), original.quorvelDocument()->documentUUID());
 }
 
+// A project made from the writer's own template opens as every new project does, whatever the template's
+// window looked like when it was saved: its outline open, its manuscript shown and selected.
+TEST_F(ProjectTemplatesEndToEnd, AProjectFromTheWritersOwnTemplateOpensAsANewProjectDoes)
+{
+    QuorvelController::initialize();
+    MainWindowController& original = newProject();
+    original.window()->activateWindow();
+    QTreeView& sidebar = outlineViewOf(original);
+    chooseMenuItem(original, "addFolder");
+    typeTitle(sidebar, "Part One");
+    clickRow(sidebar, indexOfTitle(sidebar, "Part One"));
+    chooseMenuItem(original, "addTextFile");
+    typeTitle(sidebar, "Opening");
+    QuorvelDocument& project = *original.quorvelDocument();
+    const RDFResourceList openings = project.model()->resourcesOfType(QVNoteClass, QStringLiteral("Opening"));
+    ASSERT_EQ(openings.size(), 1);
+    project.setManuscriptURL(openings.first()->URL());
+    // The writer closes the folder and looks at nothing in particular before saving the template.
+    sidebar.collapse(indexOfTitle(sidebar, "Part One"));
+    sidebar.clearSelection();
+    QXSaveAsTemplateController* sheet = commands->saveAsTemplate();
+    ASSERT_TRUE(sheet);
+    sheet->kindPopUp()->setCurrentIndex(sheet->kindPopUp()->findText(QStringLiteral("Project Template")));
+    ASSERT_EQ(sheet->templateType(), QXSaveAsTemplateController::ProjectTemplate);
+    sheet->nameField()->selectAll();
+    QTest::keyClicks(sheet->nameField(), "Closed Folder");
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(scratch.filePath("Templates/Fiction/Closed Folder.quorv")); }, 5000)) << errors.join("; ").toStdString();
+
+    QXTemplateController* chooser = commands->newProjectFromTemplate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+    chooseUserTemplate(*chooser, "Closed Folder");
+    ASSERT_FALSE(HasFatalFailure());
+    MainWindowController& made = *ProjectWindows::windows().last();
+    ASSERT_NE(&made, &original);
+    QTreeView& madeSidebar = outlineViewOf(made);
+    const QModelIndex folder = indexOfTitle(madeSidebar, "Part One");
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_TRUE(madeSidebar.isExpanded(folder)) << "the outline opens on the manuscript";
+    EXPECT_EQ(madeSidebar.currentIndex().data().toString().toStdString(), "Opening") << "the manuscript is selected";
+    EXPECT_TRUE(madeSidebar.selectionModel()->isSelected(indexOfTitle(madeSidebar, "Opening")));
+    EXPECT_TRUE(made.quorvelDocument()->fileURL().isEmpty());
+    EXPECT_TRUE(made.window()->isWindowModified()) << "a new project is edited from the start";
+}
+
+// The first save of a new project writes its (empty) list of named workspaces, as every later one does.
+TEST_F(ProjectTemplatesEndToEnd, TheFirstSaveOfANewProjectWritesItsWorkspaceList)
+{
+    MainWindowController& window = newProject();
+    const QString path = scratch.filePath("First.quorv");
+    chooseMenuItem(window, "saveDocument");
+    answerSavePanel(window.window(), path);
+    waitForSave(*window.quorvelDocument());
+    ASSERT_TRUE(QFileInfo::exists(path));
+    ASSERT_FALSE(window.window()->isWindowModified());
+    EXPECT_TRUE(QFileInfo(window.quorvelDocument()->settingsDirectory() + QStringLiteral("/workspaces.plist")).isFile()) << "saved with the project";
+}
+
 TEST_F(ProjectTemplatesEndToEnd, ADamagedTemplateIsReportedAndMakesNothing)
 {
     QDir().mkpath(scratch.filePath("Templates"));

@@ -50,6 +50,9 @@ void ProjectWindowLayout::setupWorkspace(MainWindowController& window)
     QuorvelDocument* project = window.quorvelDocument();
     if (!project)
         return;
+    // Every project keeps its list of named workspaces, an empty one included, so that its first save
+    // writes it as every later one does.
+    static_cast<void>(ProjectWorkspaces::of(*project));
     // Alt alone opens the project with the window as it is first laid out.
     if (QGuiApplication::queryKeyboardModifiers() == Qt::AltModifier)
         return;
@@ -73,7 +76,9 @@ void ProjectWindowLayout::showManuscript(MainWindowController& window, QuorvelDo
     const QUrl manuscript = project.manuscriptURL();
     if (manuscript.isEmpty() || !project.model())
         return;
-    if (qv::RefPtr<RDFResource> item = project.model()->findResource(manuscript.toString()))
+    // Items are named by their files' URIs as URIForPath writes them: spaces and other characters of the
+    // working copy's path (a template's name is part of it) are percent-encoded there.
+    if (qv::RefPtr<RDFResource> item = project.model()->findResource(RDFResource::URIForPath(manuscript.toLocalFile())))
         window.revealObjectInProjectPane(qv::Value(qv::Ref<RDFResource>(*item)));
     window.navigate(manuscript);
 }
