@@ -3,6 +3,8 @@
 // toolbar (save, remove, restore, open a copy) and its menus.
 
 #include "BackupsWindowSupport.h"
+
+#include "platform/foundation/AtomicFile.h"
 #include "TextEditorWindowSupport.h"
 
 #include "../shell/ShellTestSupport.h"
@@ -13,6 +15,7 @@
 #include "QVAppKit/views/themes/QXUITheme.h"
 
 #include <QMenuBar>
+#include <QLabel>
 #include <QPainter>
 
 using namespace windowtest;
@@ -143,6 +146,41 @@ TEST_F(BackupsWindowTest, TheVersionsWindowIsOnePerProjectAndGainsARowWithEachBa
     window.window()->performClose();
     QCoreApplication::processEvents();
     EXPECT_TRUE(!shown || !shown->isVisible());
+}
+
+// A backup log that cannot be read lists nothing; the Versions window says why and how to start afresh
+// instead of showing an empty list, and stops saying it once the log reads again.
+TEST_F(BackupsWindowTest, TheVersionsWindowSaysWhyWhenTheBackupLogCannotBeRead)
+{
+    MainWindowController& window = newProject();
+    saveAsNovel(window);
+    backUp(window, QStringLiteral("before act 3"));
+    const QString log = backupFolder() + u'/' + QXBackupLogFileName;
+    const QByteArray good = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(good.isEmpty());
+    ASSERT_TRUE(qv::AtomicFile::write(log, QByteArray("this is no backup log")));
+
+    QVBackupController* versions = versionsOf(window);
+    ASSERT_TRUE(versions);
+    EXPECT_TRUE(comments(*versions).isEmpty());
+    QLabel* problem = versions->window()->findChild<QLabel*>(QStringLiteral("backupLogProblem"));
+    ASSERT_TRUE(problem);
+    EXPECT_TRUE(problem->isVisible()) << "the window says why the list is empty";
+    EXPECT_TRUE(problem->text().contains(QStringLiteral("The backup log could not be read."))) << problem->text().toStdString();
+    EXPECT_TRUE(problem->text().contains(QStringLiteral("to start a new backup log"))) << problem->text().toStdString();
+    EXPECT_TRUE(problem->text().contains(QXBackupLogFileName)) << problem->text().toStdString();
+
+    // The writer moves the damaged log away and puts the good one back: the list and nothing else.
+    ASSERT_TRUE(qv::AtomicFile::write(log, good));
+    versions->window()->close();
+    window.window()->activateWindow();
+    versions = versionsOf(window);
+    ASSERT_TRUE(versions);
+    EXPECT_EQ(comments(*versions), QStringList { QStringLiteral("before act 3") });
+    EXPECT_FALSE(problem->isVisible());
 }
 
 TEST_F(BackupsWindowTest, TwoSelectedVersionsCanBeOpenedAsCopiesOrRemovedButNotRestored)

@@ -110,7 +110,20 @@ qv::Window* QVBackupController::loadWindow()
     m_table->header()->setStretchLastSection(true);
     m_table->setColumnWidth(0, 190);
     QObject::connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, m_table, [this] { updateToolbarItems(); });
-    window->setContentView(m_table);
+    auto* content = new QWidget(window);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_logProblem = new QLabel(content);
+    m_logProblem->setObjectName(QStringLiteral("backupLogProblem"));
+    m_logProblem->setWordWrap(true);
+    m_logProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_logProblem->setContentsMargins(8, 6, 8, 6);
+    m_logProblem->hide();
+    layout->addWidget(m_logProblem);
+    m_table->setParent(content);
+    layout->addWidget(m_table, 1);
+    window->setContentView(content);
     window->resize(560, 340);
     return window;
 }
@@ -172,6 +185,12 @@ void QVBackupController::reloadBackups()
     for (const qv::Ref<QXBackupInfo>& backup : m_availableBackups)
         rows.append(qv::Ref<qv::Object>(*backup));
     m_availableBackupsController->setContent(rows);
+    // An unreadable log lists nothing: the writer is told why and what to do, not shown an empty list.
+    if (m_logProblem) {
+        const std::optional<qv::Error>& problem = m_registry.logReadError();
+        m_logProblem->setText(problem ? problem->localizedDescription() + u' ' + problem->localizedFailureReason() : QString());
+        m_logProblem->setVisible(problem.has_value());
+    }
     updateToolbarItems();
 }
 

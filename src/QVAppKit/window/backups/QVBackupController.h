@@ -23,6 +23,7 @@
 #include <functional>
 
 class QDialog;
+class QLabel;
 class QLineEdit;
 class QVBackupDocument;
 class QXBackupRegistry;
@@ -80,6 +81,8 @@ private:
     QList<qv::Ref<QXBackupInfo>> m_availableBackups;
     qv::Ref<qv::TreeController> m_availableBackupsController;
     QPointer<qv::TableView> m_table;
+    // Says why the list is empty when the backup log cannot be read.
+    QPointer<QLabel> m_logProblem;
     QPointer<QDialog> m_backupPanel;
     QPointer<QLineEdit> m_commentField;
     QString m_comment;

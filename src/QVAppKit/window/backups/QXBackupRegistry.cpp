@@ -207,8 +207,10 @@ qv::Result<QUrl> QXBackupRegistry::backupFile(const QUrl& projectFile, const QSt
 QList<qv::Ref<QXBackupCacheItem>> QXBackupRegistry::cachedBackupsForURL(const QUrl& projectFile, const QString& documentIdentifier)
 {
     QList<qv::Ref<QXBackupCacheItem>> result;
+    m_logReadError.reset();
     if (qv::Result<void> read = beginEditingBackupLog(); !read) {
         qWarning().noquote() << read.error().localizedDescription() << read.error().localizedFailureReason();
+        m_logReadError = read.error();
         return result;
     }
     const QString wanted = QDir::cleanPath(QFileInfo(projectFile.toLocalFile()).absoluteFilePath());

@@ -68,6 +68,9 @@ public:
     QList<qv::Ref<QXBackupInfo>> backupsForURL(const QUrl& projectFile, const QString& documentIdentifier = {});
     // The log entries of a project, in log order.
     QList<qv::Ref<QXBackupCacheItem>> cachedBackupsForURL(const QUrl& projectFile, const QString& documentIdentifier = {});
+    // Why the last listing of backups found none to list because the log could not be read; none when it
+    // could.
+    const std::optional<qv::Error>& logReadError() const { return m_logReadError; }
     // Removes the backups' copies and log entries in order; the first that cannot be removed stops it
     // (false with the error); those removed before stay removed. An empty list: true, nothing read.
     [[nodiscard]] bool deleteVersions(const QList<qv::Ref<QXBackupInfo>>& backups, qv::Error* error);
@@ -86,6 +89,7 @@ private:
     QString m_backupFolder;
     QUrl m_backupLogURL;
     QList<qv::Ref<QXBackupCacheItem>> m_backupLog;
+    std::optional<qv::Error> m_logReadError;
     bool m_backupCacheUpdated { false };
     Clock m_clock;
 
