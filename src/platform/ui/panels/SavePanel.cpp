@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -24,6 +25,8 @@ namespace {
 // Qt's own dialog reads a name holding double quotes as a list of names ('"a" "b"') and keeps the first,
 // so 'A "Tale" - Part' would be saved as "Tale". A save panel chooses one file: its name field is read
 // whole. A name whose folder does not exist is refused here, before the owner does any work for it.
+// Qt adds the chosen type's extension only to a name without a dot, so "Vol. 2" would be saved with no
+// extension at all: a name that does not end in one of the type's extensions gets the type's own.
 class SavePanelDialog final : public QFileDialog {
 public:
     // The file chosen from a name Qt's dialog would have split; empty otherwise.
@@ -50,12 +53,12 @@ public:
             ask(localizedString(QStringLiteral("The folder “%1” doesn’t exist. Choose another name or folder.")).arg(QFileInfo(path).absolutePath()), QMessageBox::Ok, {});
             return;
         }
-        if (!splits) {
+        const bool lacksExtension = !defaultSuffix().isEmpty() && !hasTypeExtension(QFileInfo(path).fileName());
+        if (!splits && !(lacksExtension && QFileInfo(path).fileName().contains(u'.'))) {
             QFileDialog::accept();
             return;
         }
-        // The chosen type's extension, added as Qt adds it to a name without one.
-        if (!defaultSuffix().isEmpty() && !QFileInfo(path).fileName().contains(u'.'))
+        if (lacksExtension)
             path += u'.' + defaultSuffix();
         if (!QFileInfo::exists(path) || testOption(DontConfirmOverwrite)) {
             choose(path);
@@ -65,7 +68,19 @@ public:
             [this, path] { choose(path); });
     }
 
+    // The extensions of the type the panel saves (its preferred one is the default suffix).
+    void setTypeExtensions(QStringList extensions) { m_typeExtensions = std::move(extensions); }
+
 private:
+    bool hasTypeExtension(const QString& name) const
+    {
+        const QString suffix = QFileInfo(name).suffix();
+        if (suffix.isEmpty())
+            return false;
+        if (suffix.compare(defaultSuffix(), Qt::CaseInsensitive) == 0)
+            return true;
+        return std::any_of(m_typeExtensions.begin(), m_typeExtensions.end(), [&](const QString& extension) { return suffix.compare(extension, Qt::CaseInsensitive) == 0; });
+    }
     // A warning over the panel, which stays open; `onYes` runs when it is answered Yes.
     void ask(const QString& text, QMessageBox::StandardButtons buttons, std::function<void()> onYes)
     {
@@ -90,6 +105,7 @@ private:
     }
 
     QUrl m_wholeNameURL;
+    QStringList m_typeExtensions;
 };
 
 const SavePanelDialog* savePanelDialog(const QPointer<QFileDialog>& dialog)
@@ -249,13 +265,14 @@ QStringList SavePanel::nameFilters() const
 void SavePanel::prepare()
 {
     m_dialog->setNameFilters(nameFilters());
-    const QString extension = m_allowedFileTypes.isEmpty() ? QString() : TypeRegistry::shared().preferredExtension(m_allowedFileTypes.first());
-    m_dialog->setDefaultSuffix(extension);
-    QObject::connect(m_dialog, &QFileDialog::filterSelected, m_dialog, [this](const QString& filter) {
-        const qsizetype index = nameFilters().indexOf(filter);
+    const auto chooseType = [this](qsizetype index) {
         const bool typed = index >= 0 && index < m_allowedFileTypes.size();
-        m_dialog->setDefaultSuffix(typed ? TypeRegistry::shared().preferredExtension(m_allowedFileTypes[index]) : QString());
-    });
+        const TypeRegistry& types = TypeRegistry::shared();
+        m_dialog->setDefaultSuffix(typed ? types.preferredExtension(m_allowedFileTypes[index]) : QString());
+        static_cast<SavePanelDialog*>(m_dialog.data())->setTypeExtensions(typed ? types.extensions(m_allowedFileTypes[index]) : QStringList());
+    };
+    chooseType(0);
+    QObject::connect(m_dialog, &QFileDialog::filterSelected, m_dialog, [this, chooseType](const QString& filter) { chooseType(nameFilters().indexOf(filter)); });
 }
 
 int SavePanel::runModal()

@@ -152,7 +152,8 @@ TEST_F(SavePanelNameTest, ANameWithDoubleQuotesIsOneName)
     const std::vector<std::pair<QString, QString>> cases {
         { QStringLiteral("A \"Tale\" - Part"), QStringLiteral("A \"Tale\" - Part.rtf") },
         { QStringLiteral("\"Ahoy\" \"Ashore\""), QStringLiteral("\"Ahoy\" \"Ashore\".rtf") },
-        { QStringLiteral("\"Quoted.rtf\""), QStringLiteral("\"Quoted.rtf\"") },
+        // Its last characters are a quote, not the type's extension.
+        { QStringLiteral("\"Quoted.rtf\""), QStringLiteral("\"Quoted.rtf\".rtf") },
     };
     for (const auto& [typed, chosen] : cases) {
         SCOPED_TRACE(typed.toStdString());
@@ -163,6 +164,36 @@ TEST_F(SavePanelNameTest, ANameWithDoubleQuotesIsOneName)
         EXPECT_EQ(panel->URL(), QUrl::fromLocalFile(inFolder(chosen)));
         EXPECT_EQ(panel->nameFieldStringValue(), typed);
     }
+}
+
+TEST_F(SavePanelNameTest, ANameWithADotGainsTheTypesExtensionUnlessItEndsInOne)
+{
+    const std::vector<std::pair<QString, QString>> cases {
+        { QStringLiteral("Vol. 2"), QStringLiteral("Vol. 2.rtf") },
+        { QStringLiteral("draft.v2"), QStringLiteral("draft.v2.rtf") },
+        { QStringLiteral("Dr. Who.rtf"), QStringLiteral("Dr. Who.rtf") },
+        { QStringLiteral("notes.RTF"), QStringLiteral("notes.RTF") },
+        { QStringLiteral("Plain"), QStringLiteral("Plain.rtf") },
+    };
+    for (const auto& [typed, chosen] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        open();
+        typeAndReturn(typed);
+        ASSERT_TRUE(returned.has_value());
+        EXPECT_EQ(*returned, qv::ModalResponseOK);
+        EXPECT_EQ(panel->URL(), QUrl::fromLocalFile(inFolder(chosen)));
+    }
+    // One that exists is replaced only when the writer says so.
+    touch(inFolder(QStringLiteral("Vol. 3.rtf")));
+    open();
+    typeAndReturn(QStringLiteral("Vol. 3"));
+    QMessageBox* replace = question();
+    ASSERT_TRUE(replace);
+    EXPECT_FALSE(returned.has_value());
+    replace->button(QMessageBox::Yes)->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(returned.has_value());
+    EXPECT_EQ(panel->URL(), QUrl::fromLocalFile(inFolder(QStringLiteral("Vol. 3.rtf"))));
 }
 
 TEST_F(SavePanelNameTest, ANameWithQuotesOfAFileThatExistsIsReplacedOnlyWhenTheWriterSaysSo)
