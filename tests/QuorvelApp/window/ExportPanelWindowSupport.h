@@ -1,7 +1,8 @@
 #pragma once
 
 // What the export panel's window tests share: a project made from the built-in Novel template, File ▸
-// Export… from the real menu, the panel's item outline and its Presets button as a user clicks them.
+// Export… from the real menu, the panel's item outline and its Presets button as a user clicks them, and
+// every item exported as files of one format.
 
 #include "WindowTestSupport.h"
 
@@ -9,6 +10,7 @@
 #include "QuorvelApp/model/templates/TemplateLibrary.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -53,6 +55,25 @@ protected:
         ASSERT_TRUE(panel.nextButton()->isEnabled());
         QTest::mouseClick(panel.nextButton(), Qt::LeftButton);
     }
+    // File ▸ Export…, Files, the format, Select All, Next and the folder (made first); the export has run
+    // when it returns.
+    void exportEverything(MainWindowController& window, const QString& format, const QString& folder)
+    {
+        QVExportPanel* panel = openPanel(window);
+        ASSERT_TRUE(panel);
+        choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Files"));
+        choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), format);
+        for (QPushButton* button : panel->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Select All"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        ASSERT_TRUE(QDir().mkpath(folder));
+        next(*panel);
+        answerSavePanel(window.window(), folder);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    }
+
     // Clicks the panel's Presets button and, in the menu it pops up, the entry `title`; with `submenu`, the
     // entry `title` of that submenu. False when the menu has no such enabled entry.
     static bool choosePreset(QVExportPanel& panel, const QString& title, const QString& submenu = {})
