@@ -204,6 +204,8 @@ TEST_F(CharacterPictureSourcesWindowTest, OnlyAPictureStoredInTheProjectShowsAnd
     LogCapture log;
     MainWindowController* window = craftedNovel();
     ASSERT_TRUE(window);
+    // The characters' folder opened, as the writer opens it.
+    outlineViewOf(*window).expandAll();
 
     CharacterController* faceless = openRow<CharacterController>(*window, QStringLiteral("Faceless"));
     ASSERT_TRUE(faceless);
