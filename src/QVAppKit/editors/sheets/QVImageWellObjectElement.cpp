@@ -147,15 +147,16 @@ void QVImageWellObjectElement::updateImage()
 qv::Result<QByteArray> QVImageWellObjectElement::contentsOfPicture(const RDFItem& value) const
 {
     // Only an image item of the project, read through the project: a value may name any file.
+    const auto refused = [](const QString& reason) {
+        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadNoPermission, qv::localizedString(QStringLiteral("The picture couldn\u2019t be shown.")), reason));
+    };
     const auto* item = dynamic_cast<const RDFResource*>(&value);
     if (!item || !item->hasResourceType(QVImageClass))
-        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadNoPermission, qv::localizedString(QStringLiteral("The picture couldn\u2019t be shown.")),
-            qv::localizedString(QStringLiteral("It is no image of the project."))));
+        return refused(qv::localizedString(QStringLiteral("It is no image of the project.")));
     QVXMLStorageDocument* document = storageDocument();
     const QVSheetImageSource* source = document && document->controller() ? document->controller()->imageSource() : nullptr;
     if (!source)
-        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadNoPermission, qv::localizedString(QStringLiteral("The picture couldn\u2019t be shown.")),
-            qv::localizedString(QStringLiteral("The sheet belongs to no project."))));
+        return refused(qv::localizedString(QStringLiteral("The sheet belongs to no project.")));
     return source->contentsOfImage(*item);
 }
 
