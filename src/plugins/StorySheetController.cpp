@@ -208,11 +208,10 @@ bool StorySheetController::navigateToLink(const qv::Value& link)
 qv::RefPtr<RDFResource> StorySheetController::makeResourceOfType(const QString& type)
 {
     // A title typed into a field becomes a project item in its kind's own container.
-    QVPlugin* owner = m_plugin.get();
-    auto* project = owner ? dynamic_cast<QuorvelDocument*>(owner->document()) : nullptr;
-    if (!project || !ProjectItemTypes::of(*project).canCreateNewResourceOfType(type))
+    QuorvelDocument* document = project();
+    if (!document || !ProjectItemTypes::of(*document).canCreateNewResourceOfType(type))
         return nullptr;
-    return qv::RefPtr<RDFResource>(ProjectItemTypes::of(*project).makeResourceOfType(type, true).ptr());
+    return qv::RefPtr<RDFResource>(ProjectItemTypes::of(*document).makeResourceOfType(type, true).ptr());
 }
 
 std::optional<QIcon> StorySheetController::linkManagerImageForResource(QVLinkManager&, RDFResource& resource)
@@ -226,11 +225,22 @@ qv::UndoManager* StorySheetController::modelUndoManager() const
     return owner ? owner->undoManager() : nullptr;
 }
 
-qv::RefPtr<RDFResource> StorySheetController::addImage(const QImage& image, const QUrl& source)
+QuorvelDocument* StorySheetController::project() const
 {
     QVPlugin* owner = m_plugin.get();
-    auto* project = owner ? dynamic_cast<QuorvelDocument*>(owner->document()) : nullptr;
-    return project ? ProjectImages::of(*project).addImage(image, source) : nullptr;
+    return owner ? dynamic_cast<QuorvelDocument*>(owner->document()) : nullptr;
+}
+
+qv::RefPtr<RDFResource> StorySheetController::addImage(const QImage& image, const QUrl& source)
+{
+    QuorvelDocument* document = project();
+    return document ? ProjectImages::of(*document).addImage(image, source) : nullptr;
+}
+
+const QVSheetImageSource* StorySheetController::imageSource() const
+{
+    QuorvelDocument* document = project();
+    return document ? &ProjectImages::of(*document) : nullptr;
 }
 
 void StorySheetController::showHelp(const QString& anchor)
@@ -240,9 +250,8 @@ void StorySheetController::showHelp(const QString& anchor)
 
 qv::ViewController* StorySheetController::fileInspectorForController(QXInspectorController& panel)
 {
-    QVPlugin* owner = m_plugin.get();
-    auto* project = owner ? dynamic_cast<QuorvelDocument*>(owner->document()) : nullptr;
-    return QXFileInspectors::inspectorForResource(panel, project, m_item.get(), project ? &project->undoManager() : nullptr, m_fileInspector);
+    QuorvelDocument* document = project();
+    return QXFileInspectors::inspectorForResource(panel, document, m_item.get(), document ? &document->undoManager() : nullptr, m_fileInspector);
 }
 
 // Scripts and menus ---------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 // follows links by navigating its pane. The sheet's fields edit the model through it (it is the sheet
 // document's model source).
 //
-// Made by a plug-in: `setModel`, `setUrl`, then `setPlugin`. A page that cannot be loaded, or a URL set
+// Made by a plug-in: `setModel`, `setPlugin` (the project its image wells read from), then `setUrl`. A page that cannot be loaded, or a URL set
 // before there is a model, leaves the controller empty. Closing it removes the undo actions that target its text. Main thread only.
 
 #include "QVAppKit/editors/plugins/QVPlugin.h"
@@ -28,6 +28,7 @@ namespace qv {
 class Menu;
 }
 class QVResourceObjectElement;
+class QuorvelDocument;
 class SheetSectionMenus;
 
 class StorySheetController : public QVXMLPageController,
@@ -69,6 +70,8 @@ public:
     // picture from outside becomes an image item of the project.
     qv::UndoManager* modelUndoManager() const override;
     qv::RefPtr<RDFResource> addImage(const QImage& image, const QUrl& source) override;
+    // Image wells show only the project's own pictures, read through its images.
+    const QVSheetImageSource* imageSource() const override;
     // The sheet's panels' help: the page of the anchor on the maker's support site.
     void showHelp(const QString& anchor) override;
 
@@ -132,6 +135,8 @@ private:
     class ClickFeature;
     class SectionFieldFeature;
     void bindFieldsToItem(QVXMLStorageDocument& document) const;
+    // The plug-in's project, or none.
+    QuorvelDocument* project() const;
 
     qv::RefPtr<RDFModel> m_model;
     QUrl m_url;

@@ -92,10 +92,11 @@ qv::RefPtr<StorySheetController> StorySheetPlugin::makeController(const QUrl& ur
     const qv::RefPtr<StorySheetController> controller = pages.make(QFileInfo(url.path()).fileName());
     if (!controller)
         return nullptr;
-    // The URL loads the page and finds its item in the model; the plug-in then joins the project.
+    // The plug-in joins the project first: the page's image wells read their pictures from it as the URL
+    // loads the page and finds its item in the model.
     controller->setModel(m_model);
-    controller->setUrl(url);
     controller->setPlugin(this);
+    controller->setUrl(url);
     return controller;
 }
 

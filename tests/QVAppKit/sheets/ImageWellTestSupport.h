@@ -3,20 +3,24 @@
 // Image wells for the tests: a project (PropertyListModel) whose character Mara has a "portrait" property
 // of image items, image files written to a temporary folder (a square 200 × 200 red picture, a 120 × 160
 // green one, a 40 × 40 grey default), an undo manager for the model's undoable replaces and a project
-// that stores added images as items of its own.
+// that stores added images as items of its own. As the program's project does, it gives the wells the
+// files of its own folder only (`outside` holds a picture of another folder).
 
 #include "PropertyListTestSupport.h"
 
 #include "QVAppKit/editors/sheets/QVImageWellObjectElement.h"
+#include "QVAppKit/editors/sheets/QVSheetImageSource.h"
 
 #include "QVRDF/RDFResourceProxy.h"
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/foundation/UndoManager.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/TextAttachment.h"
 #include "platform/text/TextAttachmentCell.h"
 #include "platform/ui/itemviews/Pasteboard.h"
 
+#include <QDir>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -25,7 +29,7 @@ namespace sheettest {
 
 inline const QString PortraitProperty = QStringLiteral("urn:test#portrait");
 
-class ImageWellModel : public PropertyListModel {
+class ImageWellModel : public PropertyListModel, public QVSheetImageSource {
 public:
     ImageWellModel()
     {
@@ -44,6 +48,15 @@ public:
             return nullptr;
         qv::Ref<RDFResource> made = model()->createResource(QUrl::fromLocalFile(path).toString(), QVImageClass);
         return qv::RefPtr<RDFResource>(made.ptr());
+    }
+    const QVSheetImageSource* imageSource() const override { return givesImages ? this : nullptr; }
+    qv::Result<QByteArray> contentsOfImage(const RDFResource& item) const override
+    {
+        const QUrl url(item.stringValue());
+        const QString path = url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : QString();
+        if (!path.startsWith(QDir::cleanPath(folder.path()) + QLatin1Char('/')))
+            return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadNoPermission, QStringLiteral("Not read."), QStringLiteral("It lies outside the project.")));
+        return qv::RegularFile::read(path, qint64(1) << 20);
     }
 
     QString writeImage(const QString& name, QSize size, Qt::GlobalColor color)
@@ -77,6 +90,8 @@ public:
     }
 
     QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    bool givesImages { true };
     qv::Ref<qv::UndoManager> undo { qv::make<qv::UndoManager>() };
     qv::UndoManager* pageUndo { nullptr };
     qv::RefPtr<RDFResource> square;

@@ -3,15 +3,19 @@
 
 #include "ImageWellTestSupport.h"
 #include "SheetPageTestSupport.h"
+#include "../../support/LogCapture.h"
 
 #include "QVAppKit/editors/sheets/QVImageWellPictureDialog.h"
 
 #include "QVWP/storage/QVXMLStorage.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QTest>
+
+#include <functional>
 
 using namespace sheettest;
 
@@ -66,6 +70,60 @@ TEST(SheetImageWell, ShowsTheImageAtTheSheetsSize)
     }
     EXPECT_EQ(QVImageWellObjectElement::proportionalSizeForImage({ 120, 160 }, { 120, 160 }), QSizeF(120, 160));
     EXPECT_EQ(QVImageWellObjectElement::proportionalSizeForImage({ 300, 150 }, { 120, 160 }), QSizeF(320, 160));
+}
+
+// A value is shown only as an image item read through the project: any other value shows the default
+// image, marked as the empty well's prompt and carrying no file, and the log says once why. Delete still
+// clears such a value.
+TEST(SheetImageWell, ShowsOnlyImageItemsTheProjectGives)
+{
+    const struct {
+        const char* name;
+        std::function<qv::Ref<RDFItem>(ImageWellModel&)> value;
+        const char* reason;
+    } cases[] = {
+        { "a literal naming a picture of the project", [](ImageWellModel& model) { return qv::Ref<RDFItem>(model.model()->createLiteral(model.square->stringValue())); }, "no image of the project" },
+        { "a note naming a picture of the project", [](ImageWellModel& model) { return qv::Ref<RDFItem>(model.model()->createResource(model.writeImage(QStringLiteral("note.png"), { 30, 30 }, Qt::blue), QVNoteClass)); }, "no image of the project" },
+        // The project refuses it.
+        { "an image item outside the project", [](ImageWellModel& model) {
+             QImage blue(30, 30, QImage::Format_ARGB32);
+             blue.fill(Qt::blue);
+             const QString path = model.elsewhere.filePath(QStringLiteral("outside.png"));
+             EXPECT_TRUE(blue.save(path));
+             return qv::Ref<RDFItem>(model.model()->createResource(QUrl::fromLocalFile(path).toString(), QVImageClass)); }, "outside the project" },
+        { "an image item whose file is no image", [](ImageWellModel& model) {
+             const QString path = model.folder.filePath(QStringLiteral("words.png"));
+             QFile file(path);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write("no picture") > 0);
+             return qv::Ref<RDFItem>(model.model()->createResource(QUrl::fromLocalFile(path).toString(), QVImageClass)); }, "no image" },
+        { "a sheet that belongs to no project", [](ImageWellModel& model) {
+             model.givesImages = false;
+             return qv::Ref<RDFItem>(*model.square); }, "no project" },
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ImageWellModel model;
+        const qv::Ref<RDFItem> value = test.value(model);
+        model.mara->addValue(*value, PortraitProperty);
+        LogCapture log;
+        qv::Ref<QVXMLStorageDocument> sheet = showWell(model);
+        QVImageWellObjectElement& well = wellOf(*sheet);
+        // Read again, as a changed item or sheet makes it.
+        well.updateImage();
+        EXPECT_EQ(shownImage(*sheet).size(), QSize(40, 40));
+        EXPECT_EQ(shownImage(*sheet).pixelColor(20, 20).rgb(), QColor(Qt::gray).rgb());
+        ASSERT_NE(shownAttachment(*sheet), nullptr);
+        EXPECT_EQ(shownAttachment(*sheet)->fileWrapper(), nullptr);
+        EXPECT_TRUE(sheet->textStorage()->attributesAtIndex(well.range().location).value(QVXMLStorageElement::DefaultTextAttributeName).toBool());
+        const QStringList refusals = log.lines().filter(QStringLiteral("is not shown"));
+        ASSERT_EQ(refusals.size(), 1) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(refusals.first().contains(value->stringValue())) << refusals.first().toStdString();
+        EXPECT_TRUE(refusals.first().contains(QString::fromUtf8(test.reason))) << refusals.first().toStdString();
+
+        SheetCommandRecorder target;
+        EXPECT_TRUE(well.doCommand(QStringLiteral("deleteBackward:"), target));
+        EXPECT_TRUE(model.portraits().isEmpty());
+    }
 }
 
 // Delete clears the property in one undoable step and the default image comes back; on the default

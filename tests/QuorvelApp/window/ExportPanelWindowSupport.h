@@ -2,7 +2,7 @@
 
 // What the export panel's window tests share: a project made from the built-in Novel template, File ▸
 // Export… from the real menu, the panel's item outline and its Presets button as a user clicks them, and
-// the save panel that follows.
+// the save panel that follows, and every item exported as files of one format.
 
 #include "WindowTestSupport.h"
 
@@ -12,6 +12,7 @@
 #include "platform/ui/panels/SavePanel.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -56,6 +57,25 @@ protected:
         ASSERT_TRUE(panel.nextButton()->isEnabled());
         QTest::mouseClick(panel.nextButton(), Qt::LeftButton);
     }
+    // File ▸ Export…, Files, the format, Select All, Next and the folder (made first); the export has run
+    // when it returns.
+    void exportEverything(MainWindowController& window, const QString& format, const QString& folder)
+    {
+        QVExportPanel* panel = openPanel(window);
+        ASSERT_TRUE(panel);
+        choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Files"));
+        choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), format);
+        for (QPushButton* button : panel->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Select All"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        ASSERT_TRUE(QDir().mkpath(folder));
+        next(*panel);
+        answerSavePanel(window.window(), folder);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    }
+
     // Clicks the panel's Presets button and, in the menu it pops up, the entry `title`; with `submenu`, the
     // entry `title` of that submenu. False when the menu has no such enabled entry.
     static bool choosePreset(QVExportPanel& panel, const QString& title, const QString& submenu = {})

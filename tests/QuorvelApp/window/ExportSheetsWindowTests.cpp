@@ -22,25 +22,6 @@ namespace {
 
 class ExportSheetsWindowTest : public ExportPanelWindowFixture {
 protected:
-    // File ▸ Export…, Files, the format, Select All, Next and the folder (made first); the export has run
-    // when it returns.
-    void exportEverything(MainWindowController& window, const QString& format, const QString& folder)
-    {
-        QVExportPanel* panel = openPanel(window);
-        ASSERT_TRUE(panel);
-        choose(*panel->findChild<QComboBox*>(QStringLiteral("exportTypePopup")), QStringLiteral("Files"));
-        choose(*panel->findChild<QComboBox*>(QStringLiteral("formatPopup")), format);
-        for (QPushButton* button : panel->findChildren<QPushButton*>()) {
-            if (button->text() == QStringLiteral("Select All"))
-                QTest::mouseClick(button, Qt::LeftButton);
-        }
-        ASSERT_TRUE(QDir().mkpath(folder));
-        next(*panel);
-        answerSavePanel(window.window(), folder);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
-        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-    }
-
     QTemporaryDir out;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the story-sheet window tests share: a new sheet made as a writer makes it (Project ▸ New Story
-// Sheet…, a card of the chooser, the new row clicked), the sheet a pane shows, right clicks on a sheet's
-// text, the rows of a sheet's field list and the menus and panels they open, and a project saved, closed
-// and opened again.
+// Sheet…, a card of the chooser, the new row clicked), right clicks on a sheet's text, the rows of a
+// sheet's field list and the menus and panels they open, and a project saved, closed and opened again.
+// The sheet a pane shows and the row that opens it are the window fixture's (WindowTestSupport.h).
 
 #include "WindowTestSupport.h"
 #include "../templates/TemplateChooserSupport.h"
@@ -39,21 +39,6 @@ protected:
             return;
         }
         FAIL() << "no card " << title.toStdString() << " in " << chooser.cardTitles().join(", ").toStdString();
-    }
-    template<typename Controller>
-    static Controller* sheetOf(MainWindowController& window)
-    {
-        QXHistoryViewController* pane = window.currentEditor();
-        return pane ? dynamic_cast<Controller*>(pane->selectedViewController()) : nullptr;
-    }
-    // Waits for the window's pane to show a sheet of that kind.
-    template<typename Controller>
-    static Controller* waitForSheetOf(MainWindowController& window)
-    {
-        Controller* sheet = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (sheet = sheetOf<Controller>(window)) != nullptr; }, 3000))
-            << "shown by " << (window.currentEditor() && window.currentEditor()->selectedViewController() ? window.currentEditor()->selectedViewController()->className().toStdString() : "nothing");
-        return sheet;
     }
     // File ▸ New Project with its window made the active one, as the writer works in it.
     MainWindowController& newActiveProject()
@@ -256,15 +241,6 @@ protected:
         commands->openURL(QUrl::fromLocalFile(path));
         EXPECT_EQ(ProjectWindows::windows().size(), 1) << errors.join("\n").toStdString();
         return ProjectWindows::windows().isEmpty() ? nullptr : ProjectWindows::windows().first();
-    }
-    // Clicks the sidebar row with the title once it shows: the sheet of that kind it opens.
-    template<typename Controller>
-    Controller* openRow(MainWindowController& window, const QString& title)
-    {
-        QTreeView& sidebar = outlineViewOf(window);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return indexOfTitle(sidebar, title).isValid(); }, 3000)) << title.toStdString();
-        clickRow(sidebar, indexOfTitle(sidebar, title));
-        return waitForSheetOf<Controller>(window);
     }
 };
 

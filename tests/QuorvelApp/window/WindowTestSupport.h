@@ -2,7 +2,7 @@
 
 // What the project window's tests share: private user defaults and application-support folder, a blank
 // project opened through the document controller into its window, the sidebar's rows as a user reaches
-// them, and the sheets a user answers.
+// them and the editor a row opens in the pane, and the sheets a user answers.
 
 #include "../document/ProjectTestSupport.h"
 
@@ -159,7 +159,31 @@ public:
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
-
+    // The controller of that kind the window's pane shows, or null.
+    template<typename Controller>
+    static Controller* sheetOf(MainWindowController& window)
+    {
+        QXHistoryViewController* pane = window.currentEditor();
+        return pane ? dynamic_cast<Controller*>(pane->selectedViewController()) : nullptr;
+    }
+    // Waits for the window's pane to show a sheet of that kind.
+    template<typename Controller>
+    static Controller* waitForSheetOf(MainWindowController& window)
+    {
+        Controller* sheet = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (sheet = sheetOf<Controller>(window)) != nullptr; }, 3000))
+            << "shown by " << (window.currentEditor() && window.currentEditor()->selectedViewController() ? window.currentEditor()->selectedViewController()->className().toStdString() : "nothing");
+        return sheet;
+    }
+    // Clicks the sidebar row with the title once it shows: the sheet of that kind it opens.
+    template<typename Controller>
+    Controller* openRow(MainWindowController& window, const QString& title)
+    {
+        QTreeView& sidebar = outlineViewOf(window);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return indexOfTitle(sidebar, title).isValid(); }, 3000)) << title.toStdString();
+        clickRow(sidebar, indexOfTitle(sidebar, title));
+        return waitForSheetOf<Controller>(window);
+    }
     // The project's words as the window's status bar shows them ("12 total words").
     static QString totalWordsShown(MainWindowController& window)
     {

@@ -4,6 +4,7 @@
 #include "QVAppKit/editors/sheets/QVImageWellAttachmentCell.h"
 #include "QVAppKit/editors/sheets/QVImageWellPictureDialog.h"
 #include "QVAppKit/editors/sheets/QVSheetCommandTarget.h"
+#include "QVAppKit/editors/sheets/QVSheetImageSource.h"
 #include "QVAppKit/editors/sheets/QVXMLStorageDocument.h"
 
 #include "QVRDF/RDFConstants.h"
@@ -12,6 +13,7 @@
 #include "QVRDF/RDFResource.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/RegularFile.h"
 #include "platform/text/FileWrapper.h"
 #include "platform/ui/itemviews/Pasteboard.h"
@@ -122,19 +124,61 @@ void QVImageWellObjectElement::observeStatement(const RDFStatement*, const RDFSt
 void QVImageWellObjectElement::updateImage()
 {
     const QList<qv::Ref<RDFItem>> values = m_resource && !m_propertyURI.isEmpty() ? m_resource->valuesForProperty(m_propertyURI) : QList<qv::Ref<RDFItem>>();
-    qv::RefPtr<RDFItem> value = values.isEmpty() ? nullptr : qv::RefPtr<RDFItem>(values.last().ptr());
-    const QString location = value ? value->stringValue() : paramWithName(QStringLiteral("default-image")).value_or(QString());
-    const QUrl url = resolvedURL(location);
-    // Read once: the image item's bytes are both the image shown and the attachment's file.
-    QByteArray data;
-    if (!location.isEmpty() && url.isLocalFile()) {
-        if (qv::Result<QByteArray> read = qv::RegularFile::read(url.toLocalFile(), QVImageElement::MaximumImageSize))
-            data = *read;
+    m_imageResource = values.isEmpty() ? nullptr : qv::RefPtr<RDFItem>(values.last().ptr());
+    m_imageFile = nullptr;
+    m_image = QImage();
+    if (m_imageResource) {
+        // Read once: the image item's bytes are both the image shown and the attachment's file.
+        qv::Result<QByteArray> data = contentsOfPicture(*m_imageResource);
+        if (data)
+            m_image = QImage::fromData(*data);
+        if (!m_image.isNull()) {
+            m_imageFile = qv::RefPtr<qv::FileWrapper>(qv::FileWrapper::createRegularFile(*data).ptr());
+            m_refusedPicture.clear();
+        } else {
+            logRefusedPicture(data ? qv::localizedString(QStringLiteral("It is no image.")) : data.error().localizedFailureReason());
+        }
     }
-    m_image = QImage::fromData(data);
-    m_imageFile = value && !m_image.isNull() ? qv::RefPtr<qv::FileWrapper>(qv::FileWrapper::createRegularFile(data).ptr()) : nullptr;
-    m_imageResource = value;
+    if (m_image.isNull())
+        m_image = defaultImage();
     updateContent();
+}
+
+qv::Result<QByteArray> QVImageWellObjectElement::contentsOfPicture(const RDFItem& value) const
+{
+    // Only an image item of the project, read through the project: a value may name any file.
+    const auto refused = [](const QString& reason) {
+        return qv::failure(qv::Error(qv::ErrorDomain::Cocoa, qv::CocoaError::FileReadNoPermission, qv::localizedString(QStringLiteral("The picture couldn\u2019t be shown.")), reason));
+    };
+    const auto* item = dynamic_cast<const RDFResource*>(&value);
+    if (!item || !item->hasResourceType(QVImageClass))
+        return refused(qv::localizedString(QStringLiteral("It is no image of the project.")));
+    QVXMLStorageDocument* document = storageDocument();
+    const QVSheetImageSource* source = document && document->controller() ? document->controller()->imageSource() : nullptr;
+    if (!source)
+        return refused(qv::localizedString(QStringLiteral("The sheet belongs to no project.")));
+    return source->contentsOfImage(*item);
+}
+
+QImage QVImageWellObjectElement::defaultImage() const
+{
+    // The sheet's own picture for an empty well, beside the sheet among the program's resources.
+    const QString location = paramWithName(QStringLiteral("default-image")).value_or(QString());
+    const QUrl url = location.isEmpty() ? QUrl() : resolvedURL(location);
+    if (!url.isLocalFile())
+        return {};
+    const qv::Result<QByteArray> data = qv::RegularFile::read(url.toLocalFile(), QVImageElement::MaximumImageSize);
+    return data ? QImage::fromData(*data) : QImage();
+}
+
+void QVImageWellObjectElement::logRefusedPicture(const QString& reason)
+{
+    // Once per value: the well reads its picture again whenever the sheet or the item changes.
+    const QString location = m_imageResource->stringValue();
+    if (location == m_refusedPicture)
+        return;
+    m_refusedPicture = location;
+    qWarning().noquote() << QStringLiteral("The picture %1 is not shown: %2").arg(location, reason);
 }
 
 QSizeF QVImageWellObjectElement::proportionalSizeForImage(QSizeF image, QSizeF requested)
@@ -167,7 +211,7 @@ qv::Ref<qv::AttributedString> QVImageWellObjectElement::imageString()
     qv::Ref<qv::MutableAttributedString> result = qv::TextAttachment::attributedStringWithAttachment(attachment)->mutableCopy();
     result->addAttributes(styleAttributes(), { 0, result->length() });
     // The default picture stands in for an empty well, as a prompt does for an empty field.
-    if (!m_imageResource)
+    if (!m_imageFile)
         result->addAttribute(QVXMLStorageElement::DefaultTextAttributeName, true, { 0, result->length() });
     return qv::Ref<qv::AttributedString>(*result);
 }

@@ -8,17 +8,22 @@
 // Delete and Forward Delete clear the property; a drop of image items of the project (the first one is
 // used) or of image data, or a picture chosen in the picture dialog a double click opens, replaces it.
 // Every change goes through the sheet's undoable replace, and the well shows what the model then holds.
-// Images are read bounded (never waiting on a FIFO or device).
+// A value's picture is read only as an image item of the project, through the sheet's image source
+// (`QVSheetModelSource::imageSource`): a value naming any other file (a literal, a file outside the
+// project) or one that cannot be read shows the default image, and the log says why once. The default
+// image is read bounded (never waiting on a FIFO or device).
 //
 // Programming errors: "Model property not set in owner document", "Wrong document type", "No project
 // document associated with the image well. Forget to set it?", "onDragDrop called with no resource",
-// "QVImageWellObjectElement is not loaded in reflow". Logged: "%1 received unexpected event %2".
+// "QVImageWellObjectElement is not loaded in reflow". Logged: "%1 received unexpected event %2", "The
+// picture %1 is not shown: %2".
 
 #include "QVAppKit/editors/sheets/QVObjectElement.h"
 
 #include "QVRDF/RDFStatement.h"
 #include "QVXML/QVXMLEvent.h"
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 #include "platform/text/AttributedString.h"
 #include "platform/text/FileWrapper.h"
@@ -98,6 +103,11 @@ private:
     void onDragLeave();
     bool onDragDrop(const QMimeData* data);
     void setMouseOver(bool over);
+    // The picture of the value: an image item's bytes from the sheet's image source, or why there are none.
+    qv::Result<QByteArray> contentsOfPicture(const RDFItem& value) const;
+    // The "default-image", or none.
+    QImage defaultImage() const;
+    void logRefusedPicture(const QString& reason);
     // The project document's `addImage` under the replace's requirements.
     void addImageToProject(const QImage& image, const QUrl& source);
 
@@ -106,6 +116,8 @@ private:
     qv::RefPtr<RDFItem> m_imageResource;
     QImage m_image;
     qv::RefPtr<qv::FileWrapper> m_imageFile;
+    // The last value whose picture could not be shown (logged once).
+    QString m_refusedPicture;
     bool m_mouseOver { false };
     bool m_listening { false };
 };

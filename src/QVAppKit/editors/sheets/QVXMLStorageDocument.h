@@ -35,6 +35,7 @@
 #include <functional>
 
 class QVCSSStyle;
+class QVSheetImageSource;
 class QVSheetModelEdit;
 class QVXMLStorageElement;
 namespace qv {
@@ -67,6 +68,8 @@ public:
     // Stores an image in the project (named after the source file when there is one): its new image
     // item, or none when the project takes no images.
     virtual qv::RefPtr<RDFResource> addImage(const QImage& image, const QUrl& source);
+    // Where image wells read the pictures of image items; none: they show only their default pictures.
+    virtual const QVSheetImageSource* imageSource() const { return nullptr; }
     // Shows the help page of the anchor (the Help buttons of the sheet's panels); none by default.
     virtual void showHelp(const QString& anchor) { }
 };

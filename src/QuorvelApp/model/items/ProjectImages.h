@@ -10,6 +10,7 @@
 
 #include "QuorvelApp/model/document/QuorvelDocumentComponent.h"
 
+#include "QVAppKit/editors/sheets/QVSheetImageSource.h"
 #include "QVRDF/RDFResource.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
@@ -22,7 +23,7 @@
 
 class QuorvelDocument;
 
-class ProjectImages final : public QuorvelDocumentComponent {
+class ProjectImages final : public QuorvelDocumentComponent, public QVSheetImageSource {
 public:
     explicit ProjectImages(QuorvelDocument& document)
         : m_document(document) { }
@@ -56,8 +57,9 @@ public:
     // Picture files (the project's and those from outside) are read up to this size, never beyond.
     static constexpr qint64 MaximumImageFileSize = qint64(256) << 20;
     // The bytes of an image item's file: a regular file inside the working copy (an item's URI may name
-    // any path), of at most MaximumImageFileSize bytes, never a pipe or a device; else why not.
-    qv::Result<QByteArray> contentsOfImage(const RDFResource& item) const;
+    // any path), of at most MaximumImageFileSize bytes, never a pipe or a device; else why not. Sheets'
+    // image wells read their pictures here.
+    qv::Result<QByteArray> contentsOfImage(const RDFResource& item) const override;
 
     // An image item's "icon" names its own file where the item was made: in the working copy of an
     // earlier session once the project is opened again. When that file is gone and the item's own file
