@@ -160,7 +160,8 @@ TEST(QVStackView, TheSameObjectTwiceGivesTwoStacksBothSelected)
     EXPECT_EQ(notices.count, 0);
 }
 
-TEST(QVStackView, AReloadKeepsStacksOfKeptObjectsAndDropsTheRestSilently)
+// The dropped stack was selected: whoever shows the selection hears once that it is empty now.
+TEST(QVStackView, AReloadKeepsStacksOfKeptObjectsAndAnnouncesASelectionItDropped)
 {
     GridBoard b(3);
     QVStackCell* kept = &b.board->cellForStackIndex(2);
@@ -172,8 +173,16 @@ TEST(QVStackView, AReloadKeepsStacksOfKeptObjectsAndDropsTheRestSilently)
     EXPECT_EQ(&b.board->cellForStackIndex(1), kept);
     EXPECT_TRUE(b.board->selectionIndexes().isEmpty());
     EXPECT_EQ(b.board->lastSelectedIndex(), qv::NotFound);
-    EXPECT_EQ(notices.count, 0);
+    EXPECT_EQ(notices.count, 1);
     EXPECT_EQ(b.board->cellLayout().cells().size(), 2U);
+
+    // Dropping a stack that was not selected changes no selection and announces nothing.
+    b.board->selectStackAtIndex(0);
+    BoardTesting::SelectionNotices later(*b.board);
+    b.source->objects.pop_back();
+    b.board->reloadData();
+    EXPECT_EQ(b.board->selectionIndexes(), qv::IndexSet { 0 });
+    EXPECT_EQ(later.count, 0);
 }
 
 TEST(QVStackView, AnimatedReloadsFadeInNewStacksAndRowChangersButSlideDraggedOnes)
