@@ -5,6 +5,7 @@
 
 #include "platform/foundation/KeyValueCoding.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -400,18 +401,35 @@ QString QVStylesheet::displayNameForOutlineLevel(quint64 level) const
 
 std::optional<QVStyleList> QVStylesheet::descendantsOfStyle(const QVStyle& style) const
 {
+    // Each style of the sheet leads up its parent chain to at most one child of the style. What a walk
+    // found for each style it passed is kept, so a later walk stops where an earlier one went on, and
+    // every style is climbed past once: linear in the styles however long the chains.
+    QHash<const QVStyle*, const QVStyle*> childAbove; // a style passed -> the child above it, or null
+    QList<const QVStyle*> climbed;
+    QSet<const QVStyle*> onThisClimb; // stops a parent cycle
+    QSet<const QVStyle*> listed;
     QVStyleList children;
     for (const qv::Ref<QVStyle>& each : m_styles) {
-        // Walk up to the ancestor whose parent is the style; a guard stops a parent cycle.
-        QSet<const QVStyle*> seen;
-        for (const QVStyle* current = each.ptr(); current && !seen.contains(current); current = current->parentStyle().get()) {
-            seen.insert(current);
-            if (current->parentStyle() == &style) {
-                qv::Ref<QVStyle> child(const_cast<QVStyle&>(*current));
-                if (!children.contains(child))
-                    children.append(child);
+        climbed.clear();
+        onThisClimb.clear();
+        const QVStyle* child = nullptr;
+        for (const QVStyle* current = each.ptr(); current && !onThisClimb.contains(current); current = current->parentStyle().get()) {
+            if (const auto known = childAbove.constFind(current); known != childAbove.constEnd()) {
+                child = known.value();
                 break;
             }
+            climbed.append(current);
+            onThisClimb.insert(current);
+            if (current->parentStyle() == &style) {
+                child = current;
+                break;
+            }
+        }
+        for (const QVStyle* passed : std::as_const(climbed))
+            childAbove.insert(passed, child);
+        if (child && !listed.contains(child)) {
+            listed.insert(child);
+            children.append(qv::Ref<QVStyle>(const_cast<QVStyle&>(*child)));
         }
     }
     if (children.isEmpty())

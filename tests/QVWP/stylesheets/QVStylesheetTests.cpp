@@ -174,6 +174,53 @@ TEST(Stylesheet, DescendantsAreTheDirectChildren)
     EXPECT_FALSE(sheet->descendantsOfStyle(*grandchild));
 }
 
+TEST(Stylesheet, DescendantsAreFoundThroughLongChainsParentsOutsideTheSheetAndCycles)
+{
+    // A chain of 2,000 styles, each based on the one before; "Outside" is no style of the sheet but
+    // stands between "Lone" and "Root"; "Loop A" and "Loop B" are each other's parent.
+    qv::Ref<QVStylesheet> sheet = qv::make<QVStylesheet>();
+    QVStyleList chain;
+    for (int i = 0; i < 2000; ++i) {
+        chain.append(namedStyle(("Link " + QByteArray::number(i)).constData()));
+        if (i > 0)
+            chain[i]->setParentStyle(chain[i - 1]);
+    }
+    qv::Ref<QVStyle> root = namedStyle("Root");
+    qv::Ref<QVStyle> outside = namedStyle("Outside");
+    qv::Ref<QVStyle> lone = namedStyle("Lone");
+    qv::Ref<QVStyle> loopA = namedStyle("Loop A");
+    qv::Ref<QVStyle> loopB = namedStyle("Loop B");
+    outside->setParentStyle(root);
+    lone->setParentStyle(outside);
+    loopA->setParentStyle(loopB);
+    loopB->setParentStyle(loopA);
+    QVStyleList styles(chain.rbegin(), chain.rend()); // the deepest first: every climb is long
+    styles << root << lone << loopA << loopB;
+    sheet->setStyles(styles);
+
+    const struct {
+        QVStyle* style;
+        QStringList children;
+    } cases[] = {
+        { chain[0].ptr(), { "Link 1" } },
+        { chain[1000].ptr(), { "Link 1001" } },
+        { chain[1999].ptr(), {} },
+        { root.ptr(), { "Outside" } },
+        { outside.ptr(), { "Lone" } },
+        { lone.ptr(), {} },
+        { loopA.ptr(), { "Loop B" } },
+        { loopB.ptr(), { "Loop A" } },
+    };
+    for (const auto& each : cases) {
+        const std::optional<QVStyleList> descendants = sheet->descendantsOfStyle(*each.style);
+        QStringList children;
+        for (const qv::Ref<QVStyle>& child : descendants.value_or(QVStyleList()))
+            children.append(child->displayName());
+        EXPECT_EQ(children, each.children) << each.style->displayName().toStdString();
+        EXPECT_EQ(descendants.has_value(), !each.children.isEmpty()) << "nothing, not an empty list";
+    }
+}
+
 TEST(Stylesheet, DefaultStylesAreFoundOrMade)
 {
     qv::Ref<QVStylesheet> sheet = qv::make<QVStylesheet>();

@@ -188,22 +188,7 @@ TEST_F(StyleActionsWindow, ImportStylesReplacingBodyTextUndoesTheSheetAndThePara
                    "\\pard\\s1 Gulls.\\par}");
     }
     // Format ▸ Style ▸ Import Styles…: the file in the open panel, then the sheet with Replace on.
-    chooseMenuItem(window, "importStyles");
-    auto* panel = qobject_cast<QFileDialog*>(waitForSheet(window.window()));
-    ASSERT_TRUE(panel);
-    panel->setDirectory(scratch.path());
-    auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_TRUE(name);
-    name->setText("Harbour.rtf");
-    QMetaObject::invokeMethod(panel, "accept");
-    QCoreApplication::processEvents();
-    auto* import = dynamic_cast<QVImportStylesController*>(waitForSheet(window.window()));
-    ASSERT_TRUE(import);
-    ASSERT_GT(import->styleList()->count(), 0) << import->errorMessage().toStdString();
-    if (!import->replaceSwitch()->isChecked())
-        QTest::mouseClick(import->replaceSwitch(), Qt::LeftButton);
-    QTest::mouseClick(import->okButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(importStyles(window, rtf, true));
 
     qv::RefPtr<QVStyle> imported = sheet.styleForDisplayName("Body Text");
     ASSERT_TRUE(imported);

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the tests of the text editor in the real project window share: a new text typed into, the editor
-// and its styles as the Format menu offers them, the images of the text and a handle dragged, and the
-// project saved, closed and opened again.
+// and its styles as the Format menu offers and imports them, the images of the text and a handle
+// dragged, and the project saved, closed and opened again.
 
 #include "WindowTestSupport.h"
 
@@ -14,6 +14,7 @@
 #include "QVAppKit/editors/editor/attachments/QXResizableTextAttachmentCell.h"
 #include "QVAppKit/editors/editor/imagecells/QXImageResizeTracker.h"
 #include "QVAppKit/editors/styles/dialogs/QVCreateStyleController.h"
+#include "QVAppKit/model/styles/import/QVImportStylesController.h"
 
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"
@@ -25,6 +26,7 @@
 #include "platform/text/TextStorage.h"
 
 #include <QCheckBox>
+#include <QListWidget>
 #include <QTreeView>
 
 namespace windowtest {
@@ -85,6 +87,27 @@ protected:
         create->nameField()->selectAll();
         QTest::keyClicks(create->nameField(), name);
         QTest::mouseClick(create->okButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    // Format ▸ Style ▸ Import Styles… of the file: chosen in the open panel, then taken in the import
+    // sheet with its Replace switch as `replacing` says.
+    static void importStyles(MainWindowController& window, const QString& path, bool replacing)
+    {
+        chooseMenuItem(window, "importStyles");
+        auto* panel = qobject_cast<QFileDialog*>(waitForSheet(window.window()));
+        ASSERT_TRUE(panel);
+        panel->setDirectory(QFileInfo(path).absolutePath());
+        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setText(QFileInfo(path).fileName());
+        QMetaObject::invokeMethod(panel, "accept");
+        QCoreApplication::processEvents();
+        auto* import = dynamic_cast<QVImportStylesController*>(waitForSheet(window.window()));
+        ASSERT_TRUE(import);
+        ASSERT_GT(import->styleList()->count(), 0) << import->errorMessage().toStdString();
+        if (import->replaceSwitch()->isChecked() != replacing)
+            QTest::mouseClick(import->replaceSwitch(), Qt::LeftButton);
+        QTest::mouseClick(import->okButton(), Qt::LeftButton);
         QCoreApplication::processEvents();
     }
     static QVStyle* styleAt(const qv::TextStorage& text, qint64 index)

@@ -132,6 +132,7 @@ void Menu::update()
 {
     if (!m_autoenablesItems)
         return;
+    const Application::ValidationPass pass;
     for (MenuItem* item : items()) {
         if (!item->action().isEmpty())
             Application::shared().validateItem(*item);

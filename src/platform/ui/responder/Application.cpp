@@ -174,8 +174,21 @@ bool Application::validateItem(UserInterfaceItem& item)
     return enabled;
 }
 
+Application::ValidationPass::ValidationPass()
+{
+    Application& application = shared();
+    if (application.m_passDepth++ == 0)
+        ++application.m_passNumber;
+}
+
+Application::ValidationPass::~ValidationPass()
+{
+    --shared().m_passDepth;
+}
+
 void Application::updateWindowItems(QWidget* window)
 {
+    const ValidationPass pass;
     QList<QWidget*> windows;
     if (window)
         windows.append(window->window());

@@ -18,6 +18,11 @@
 // one of their shortcuts, so a disabled item never runs. After each action sent through here, the
 // item that sent it is validated again.
 //
+// Validation passes. Validating a window's items (`updateWindowItems`) or an opening menu's
+// (`Menu::update`) is one pass; a pass begun inside another joins it. Nothing an item shows changes
+// while a pass runs, so what many items of one pass read alike (which styles a sheet's styles inherit
+// from, say) may be worked out once per pass: `validationPass()` names the pass running now.
+//
 // Main thread only.
 
 #include "platform/ui/responder/Responder.h"
@@ -59,8 +64,20 @@ public:
     bool sendAction(const QString& action, Responder* target, QObject* sender);
     // Enables or disables the item by its target's answer; answers the result.
     bool validateItem(UserInterfaceItem& item);
-    // Validates every item of the menu bar and toolbars of `window` (null: every window).
+    // Validates every item of the menu bar and toolbars of `window` (null: every window), in one pass.
     void updateWindowItems(QWidget* window = nullptr);
+
+    // Holds a validation pass open while it lives (the outermost one begins it).
+    class ValidationPass {
+    public:
+        ValidationPass();
+        ~ValidationPass();
+        ValidationPass(const ValidationPass&) = delete;
+        ValidationPass& operator=(const ValidationPass&) = delete;
+    };
+    // A number that names the validation pass running now, never the same for two passes; 0 when none
+    // runs (an item validated alone: nothing may be kept from one item to the next).
+    quint64 validationPass() const { return m_passDepth > 0 ? m_passNumber : 0; }
 
     // The window an item or control belongs to: its menu bar's, toolbar's or its own.
     static QWidget* windowOfSender(const QObject* sender);
@@ -76,6 +93,8 @@ private:
     WeakResponder m_delegate;
     std::function<void()> m_terminationHandler;
     bool m_viewAnimationsEnabled { true };
+    int m_passDepth { 0 };
+    quint64 m_passNumber { 0 };
 };
 
 } // namespace qv

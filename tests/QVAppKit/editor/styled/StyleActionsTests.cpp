@@ -18,7 +18,9 @@
 #include "platform/ui/menu/Menu.h"
 #include "platform/ui/menu/MenuItem.h"
 #include "platform/ui/panels/Sheet.h"
+#include "platform/ui/responder/Application.h"
 
+#include <QActionEvent>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -289,6 +291,124 @@ TEST_F(StyleActions, MenusListStylesAndTitleTheTypewriterSwitch)
         ASSERT_TRUE(controller->tryToPerform("toggleTypewriterScrolling", &toggle));
         EXPECT_EQ(controller->typewriterScrollingEnabled(), step.enabledAfter);
     }
+}
+
+// The Format menu's two style submenus as the window holds them: their holders among the window's items,
+// so a validation pass of the window fills them, and a count of the items put into each since.
+class StyleSubmenus : public StyleActions {
+protected:
+    void SetUp() override
+    {
+        StyleActions::SetUp();
+        // Enough styles that a refill or a walk per item would show; every fifth the parent of the next.
+        QVStyleList styles = play.sheet->styles();
+        qv::RefPtr<QVStyle> previous;
+        for (int i = 0; i < 300; ++i) {
+            qv::Ref<QVStyle> style = play.style("Action").copy();
+            style->setStyleName(QStringLiteral("Tide_20_%1").arg(i));
+            style->setDisplayName(QStringLiteral("Tide %1").arg(i));
+            if (i % 5 == 1)
+                style->setParentStyle(previous);
+            styles.append(style);
+            previous = style;
+        }
+        play.sheet->setStyles(styles);
+        for (qv::MenuItem* holder : { &paragraphStyles, &deleteStyle }) {
+            holder->setTarget(controller.get());
+            window()->addAction(holder);
+        }
+        pass();
+        ASSERT_TRUE(paragraphStyles.submenu() && deleteStyle.submenu());
+        paragraphStyles.submenu()->installEventFilter(&added);
+        deleteStyle.submenu()->installEventFilter(&added);
+    }
+    void TearDown() override
+    {
+        for (qv::MenuItem* holder : { &paragraphStyles, &deleteStyle })
+            window()->removeAction(holder);
+    }
+    // What a focus change or a shortcut does to the window's items, then what opening each submenu does.
+    void pass()
+    {
+        qv::Application::shared().updateWindowItems(window());
+        for (qv::MenuItem* holder : { &paragraphStyles, &deleteStyle }) {
+            if (holder->submenu())
+                holder->submenu()->update();
+        }
+    }
+    qv::MenuItem* deleteItemOf(const QString& displayName) const
+    {
+        for (qv::MenuItem* item : deleteStyle.submenu()->items()) {
+            if (item->title() == displayName)
+                return item;
+        }
+        return nullptr;
+    }
+
+    class AddedItems : public QObject {
+    public:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::ActionAdded)
+                ++count;
+            return false;
+        }
+        int count { 0 };
+    } added;
+    qv::MenuItem paragraphStyles { "Paragraph Styles", "applyStyleMenu" };
+    qv::MenuItem deleteStyle { "Delete Style", "deleteStyleMenu" };
+};
+
+TEST_F(StyleSubmenus, AreRefilledOnlyWhenTheStyleListChanged)
+{
+    const qsizetype listed = deleteStyle.submenu()->numberOfItems();
+    ASSERT_GT(listed, 300);
+    for (int round = 0; round < 3; ++round)
+        pass();
+    EXPECT_EQ(added.count, 0) << "passes over an unchanged sheet put no item into either submenu";
+
+    // A new style, a renamed one and a removed one each show at the next pass.
+    qv::Ref<QVStyle> squall = play.style("Action").copy();
+    squall->setStyleName("Squall");
+    squall->setDisplayName("Squall");
+    actions->addStyle(squall);
+    pass();
+    EXPECT_GT(added.count, 0);
+    ASSERT_TRUE(deleteItemOf("Squall"));
+    EXPECT_GE(paragraphStyles.submenu()->indexOfItemWithRepresentedObject(qv::Value(squall)), 0);
+    squall->setDisplayName("Gale");
+    pass();
+    EXPECT_FALSE(deleteItemOf("Squall"));
+    EXPECT_TRUE(deleteItemOf("Gale"));
+    actions->removeStyle(squall);
+    pass();
+    EXPECT_FALSE(deleteItemOf("Gale"));
+    EXPECT_EQ(deleteStyle.submenu()->numberOfItems(), listed);
+    EXPECT_EQ(paragraphStyles.submenu()->indexOfItemWithRepresentedObject(qv::Value(squall)), -1);
+}
+
+TEST_F(StyleSubmenus, DeleteItemsOfAPassReadOneWalkOfTheSheetAndFollowItsChanges)
+{
+    const quint64 walks = actions->inheritedStyles().walks();
+    pass();
+    EXPECT_EQ(actions->inheritedStyles().walks(), walks + 1) << "one walk for every Delete item of the pass";
+
+    // "Tide 0" is the parent of "Tide 1": inherited from, so it cannot be deleted; "Tide 1" can.
+    ASSERT_TRUE(deleteItemOf("Tide 0") && deleteItemOf("Tide 1"));
+    EXPECT_FALSE(deleteItemOf("Tide 0")->isEnabled());
+    EXPECT_TRUE(deleteItemOf("Tide 1")->isEnabled());
+    // The child goes: its parent's item turns on at the next pass; the child back, off again.
+    qv::Ref<QVStyle> child(*play.sheet->styleForDisplayName("Tide 1"));
+    actions->removeStyle(child);
+    pass();
+    EXPECT_TRUE(deleteItemOf("Tide 0")->isEnabled());
+    settle();
+    undo->undo();
+    pass();
+    EXPECT_FALSE(deleteItemOf("Tide 0")->isEnabled());
+    // An item validated alone, outside any pass, reads the sheet as it is now.
+    child->setParentStyle(nullptr);
+    EXPECT_TRUE(qv::Application::shared().validateItem(*deleteItemOf("Tide 0")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "QVAppKit/editors/editor/styled/QVStyleActionsFeature.h"
 
+#include "QVAppKit/editors/editor/styled/QVStyleMenuItems.h"
 #include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
 #include "QVAppKit/editors/styles/dialogs/QVCreateStyleController.h"
 #include "QVAppKit/editors/styles/dialogs/QVDeleteStyleController.h"
@@ -41,6 +42,7 @@ const QString CreateNewStyleFromSelection = QStringLiteral("createNewStyleFromSe
 const QString ApplyStyleMenu = QStringLiteral("applyStyleMenu");
 const QString DeleteStyleMenu = QStringLiteral("deleteStyleMenu");
 const QString DeleteStyle = QStringLiteral("deleteStyle");
+const QString ApplyStyle = QStringLiteral("applyStyle");
 const QString EditPageMargins = QStringLiteral("editPageMargins");
 const QString ToggleTypewriterScrolling = QStringLiteral("toggleTypewriterScrolling");
 
@@ -58,14 +60,18 @@ qv::Range rangeForUserCharacterAttributeChange(const qv::TextView& view)
     return view.selectedRange();
 }
 
-// The item's submenu, made on first use (a menu-bar item opens it once validated), emptied for new
-// items. The old items go later, not at once: validation may be walking a list of the menu bar's items
-// that still holds them.
-qv::Menu& emptiedSubmenuOfItem(qv::MenuItem& item)
+// The item's submenu, made on first use (a menu-bar item opens it once validated).
+qv::Menu& submenuOfItem(qv::MenuItem& item)
 {
     if (!item.submenu())
         item.setSubmenu(new qv::Menu(item.title(), item.parentMenu()));
-    qv::Menu& menu = *item.submenu();
+    return *item.submenu();
+}
+
+// The menu emptied for new items. The old items go later, not at once: validation may be walking a list
+// of the menu bar's items that still holds them.
+qv::Menu& emptied(qv::Menu& menu)
+{
     for (QAction* old : menu.actions()) {
         menu.removeAction(old);
         old->deleteLater();
@@ -331,10 +337,12 @@ void QVStyleActionsFeature::createNewStyleFromSelection()
 void QVStyleActionsFeature::updateDeleteStyleMenu(qv::Menu& menu)
 {
     menu.removeAllItems();
-    for (qv::Object* object : m_editor.styleController().arrangedObjects()) {
-        auto* style = dynamic_cast<QVStyle*>(object);
-        if (!style || style->isDefaultStyle())
-            continue;
+    fillDeleteStyleMenu(menu, QVStyleMenuItems::deletableStyles(m_editor.styleController()));
+}
+
+void QVStyleActionsFeature::fillDeleteStyleMenu(qv::Menu& menu, const QList<QVStyle*>& styles)
+{
+    for (QVStyle* style : styles) {
         auto* item = new qv::MenuItem(style->displayName(), DeleteStyle);
         item->setTarget(&m_editor.viewController());
         item->setRepresentedObject(qv::Value(qv::Ref<QVStyle>(*style)));
@@ -401,20 +409,23 @@ std::optional<bool> QVStyleActionsFeature::validateMenuItem(qv::MenuItem& item)
         return view && (!pages || pages->isAncestorOf(view)) && view->rangeForUserTextChange().location != qv::NotFound;
     }
     if (action == ApplyStyleMenu) {
-        m_editor.updateStyleMenu(emptiedSubmenuOfItem(item), nullptr);
+        qv::Menu& menu = submenuOfItem(item);
+        if (!QVStyleMenuItems::menuListsStyles(menu, QVStyleMenuItems::appliedStyles(m_editor.styleController()), ApplyStyle, nullptr))
+            m_editor.updateStyleMenu(emptied(menu), nullptr);
         return true;
     }
     if (action == DeleteStyleMenu) {
-        updateDeleteStyleMenu(emptiedSubmenuOfItem(item));
+        qv::Menu& menu = submenuOfItem(item);
+        const QList<QVStyle*> styles = QVStyleMenuItems::deletableStyles(m_editor.styleController());
+        if (!QVStyleMenuItems::menuListsStyles(menu, styles, DeleteStyle, &m_editor.viewController()))
+            fillDeleteStyleMenu(emptied(menu), styles);
         return true;
     }
     if (action == DeleteStyle) {
+        // A style that others inherit from cannot be deleted.
         QVStyle* style = item.representedObject().object<QVStyle>();
         QVStylesheet* sheet = m_editor.stylesheet();
-        if (!style || !sheet)
-            return false;
-        const std::optional<QVStyleList> descendants = sheet->descendantsOfStyle(*style);
-        return !descendants || descendants->isEmpty();
+        return style && sheet && !m_inheritedStyles.isInherited(*sheet, *style);
     }
     if (action == EditCurrentStyle || action == EditPageMargins)
         return true;

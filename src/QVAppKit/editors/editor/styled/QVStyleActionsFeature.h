@@ -10,6 +10,7 @@
 // removing a style directly, redefining, editing and deleting through the style undo records.
 
 #include "QVAppKit/editors/editor/styled/QVEditorContext.h"
+#include "QVAppKit/editors/editor/styled/QVInheritedStyles.h"
 #include "QVAppKit/editors/pages/textpages/QVPageFeature.h"
 #include "QVAppKit/editors/styles/editor/QVStyleEditor.h"
 
@@ -58,6 +59,8 @@ public:
     QString proposedDisplayNameForBaseStyle(const QVStyle& base) const;
     // One item per style of the style list except the default style, each sending "deleteStyle".
     void updateDeleteStyleMenu(qv::Menu& menu);
+    // Which styles others inherit from (their Delete items are disabled), worked out once a validation pass.
+    const QVInheritedStyles& inheritedStyles() const { return m_inheritedStyles; }
     void deleteStyle(const qv::Ref<QVStyle>& style);
     void toggleTypewriterScrolling();
 
@@ -70,8 +73,10 @@ private:
     static qv::ValueDictionary attributesAtLocation(const qv::TextView& view, qint64 location);
     QWidget* sheetWindow() const;
     qv::TextView* activeOrFirstTextView() const;
+    void fillDeleteStyleMenu(qv::Menu& menu, const QList<QVStyle*>& styles);
 
     QVEditorContext& m_editor;
     QPointer<QWidget> m_sheet;
     qv::RefPtr<QVStyleEditor> m_styleEditor;
+    QVInheritedStyles m_inheritedStyles;
 };

@@ -4,6 +4,7 @@
 
 #include "QVAppKit/editors/editor/rollover/QXRolloverTextView.h"
 #include "QVAppKit/editors/editor/styled/QVStyleActionsFeature.h"
+#include "QVAppKit/editors/editor/styled/QVStyleMenuItems.h"
 #include "QVAppKit/editors/editor/styled/QVStyledPageController.h"
 #include "QVAppKit/editors/pages/textpages/QVPageScrolling.h"
 #include "QVAppKit/editors/pages/textpages/QXScalingScrollView.h"
@@ -45,10 +46,7 @@ void QVStyledPageController::updateStyleMenu(qv::Menu& menu, qv::Responder* targ
 {
     menu.removeAllItems();
     qint64 number = 0;
-    for (qv::Object* object : styleController().arrangedObjects()) {
-        auto* style = dynamic_cast<QVStyle*>(object);
-        if (!style || style->displayName().isEmpty())
-            continue;
+    for (QVStyle* style : QVStyleMenuItems::appliedStyles(styleController())) {
         auto* item = new qv::MenuItem(style->displayName(), QStringLiteral("applyStyle"));
         item->setTarget(target);
         item->setRepresentedObject(qv::Value(qv::Ref<QVStyle>(*style)));
