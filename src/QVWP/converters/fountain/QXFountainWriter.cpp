@@ -79,6 +79,31 @@ bool isLineEnd(QChar c)
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2029);
 }
 
+// The element a paragraph in the style is; none for a style that names no element (written as action).
+std::optional<QXFountainElement::Type> elementTypeOfStyle(const QVStyle& style)
+{
+    const qint64 pagination = style.paginationStyle();
+    const QString name = style.displayName();
+    const auto is = [&](qint64 p, const char* displayName) { return pagination == p || name == QLatin1String(displayName); };
+    if (style.headerLevel() != 0)
+        return QXFountainElement::SectionHeading;
+    if (is(QVStyle::PaginateSceneHeading, "Scene Heading"))
+        return QXFountainElement::SceneHeading;
+    if (is(QVStyle::PaginateAction, "Action"))
+        return QXFountainElement::Action;
+    if (is(QVStyle::PaginateCharacter, "Character"))
+        return QXFountainElement::Character;
+    if (is(QVStyle::PaginateParenthetical, "Parenthetical"))
+        return QXFountainElement::Parenthetical;
+    if (is(QVStyle::PaginateDialogue, "Dialogue"))
+        return QXFountainElement::Dialogue;
+    if (is(QVStyle::PaginateShot, "Shot"))
+        return QXFountainElement::SceneHeading;
+    if (is(QVStyle::PaginateTransition, "Transition"))
+        return QXFountainElement::Transition;
+    return std::nullopt;
+}
+
 QVOutline* outlineAt(const qv::AttributedString& text, qint64 location)
 {
     return text.attribute(QVOutlineElementAttributeName, location).object<QVOutline>();
@@ -161,25 +186,8 @@ qint64 QXFountainWriter::encodeParagraphInRange(qv::Range range)
     if (style) {
         element.text.replace(QChar(0x2028), QLatin1Char('\n'));
         element.sectionDepth = int(style->headerLevel());
-        const qint64 pagination = style->paginationStyle();
-        const QString name = style->displayName();
-        const auto is = [&](qint64 p, const char* displayName) { return pagination == p || name == QLatin1String(displayName); };
-        if (style->headerLevel() != 0)
-            element.type = QXFountainElement::SectionHeading;
-        else if (is(QVStyle::PaginateSceneHeading, "Scene Heading"))
-            element.type = QXFountainElement::SceneHeading;
-        else if (is(QVStyle::PaginateAction, "Action"))
-            element.type = QXFountainElement::Action;
-        else if (is(QVStyle::PaginateCharacter, "Character"))
-            element.type = QXFountainElement::Character;
-        else if (is(QVStyle::PaginateParenthetical, "Parenthetical"))
-            element.type = QXFountainElement::Parenthetical;
-        else if (is(QVStyle::PaginateDialogue, "Dialogue"))
-            element.type = QXFountainElement::Dialogue;
-        else if (is(QVStyle::PaginateShot, "Shot"))
-            element.type = QXFountainElement::SceneHeading;
-        else if (is(QVStyle::PaginateTransition, "Transition"))
-            element.type = QXFountainElement::Transition;
+        if (const std::optional<QXFountainElement::Type> type = elementTypeOfStyle(*style))
+            element.type = *type;
         else if (m_baseFontFamily.isNull()) {
             const qv::RefPtr<qv::Font> font = style->font();
             if (font && font->familyName().compare(QLatin1String("Courier"), Qt::CaseInsensitive) != 0)
@@ -210,7 +218,7 @@ qint64 QXFountainWriter::encodeParagraphInRange(qv::Range range)
     if (style && entryBeginsHere
         && (style->headerLevel() > 0 || style->paginationStyle() == QVStyle::PaginateSceneHeading || style->styleName() == QLatin1String("Scene_20_Heading")))
         encodeSummaryForIdentifier(outline->identifier());
-    writeNoteAfterParagraph(end);
+    writeNoteAfterParagraph(end, element.type);
     return end;
 }
 
@@ -243,12 +251,19 @@ QString QXFountainWriter::upperCasedParagraph(const QString& text, bool isCue) c
 
 // A note on the paragraph's line end stands after the paragraph (the reader puts a note block of its own
 // there): it is written as a block of its own, so that it keeps its lines whatever the paragraph's element.
-void QXFountainWriter::writeNoteAfterParagraph(qint64 paragraphEnd)
+// Inside a speech it is not, as a block would end the speech; it goes into the next paragraph.
+void QXFountainWriter::writeNoteAfterParagraph(qint64 paragraphEnd, QXFountainElement::Type type)
 {
     const qv::AttributedString& text = currentString();
     const qint64 lineEnd = paragraphEnd - 1;
     if (lineEnd < 0 || lineEnd >= text.length() || !isLineEnd(text.string()[lineEnd]))
         return;
+    if (type == QXFountainElement::Character || type == QXFountainElement::Parenthetical || type == QXFountainElement::Dialogue) {
+        const auto* next = paragraphEnd < text.length() ? text.attribute(QVParagraphStyleAttributeName, paragraphEnd).object<QVStyle>() : nullptr;
+        const std::optional<QXFountainElement::Type> nextType = next ? elementTypeOfStyle(*next) : std::nullopt;
+        if (nextType == QXFountainElement::Parenthetical || nextType == QXFountainElement::Dialogue)
+            return;
+    }
     qv::Range effective;
     const auto* marker = text.attribute(QXTextMarkerAttributeName, lineEnd, &effective).object<QXTextMarker>();
     if (!marker || marker->textMarkerType() != QXTextMarker::Comment || marker->textMarkerLocation() != QXTextMarker::IconAfter

@@ -57,7 +57,7 @@ private:
     void closeMarkupIfNecessary(quint64 traits, bool underlined);
     void openMarkupIfNecessary(quint64 traits, bool underlined);
     void writeNote(const QXTextMarker& marker);
-    void writeNoteAfterParagraph(qint64 paragraphEnd);
+    void writeNoteAfterParagraph(qint64 paragraphEnd, QXFountainElement::Type type);
     QString upperCasedParagraph(const QString& text, bool isCue) const;
     void encodeSceneForIdentifier(const QString& identifier);
     void encodeSummaryForIdentifier(const QString& identifier);

@@ -8,6 +8,7 @@
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/converters/QXScreenplayAttributes.h"
 #include "QVWP/converters/fountain/QXFountainReader.h"
+#include "QVWP/converters/fountain/QXFountainScript.h"
 #include "QVWP/converters/fountain/QXFountainWriter.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/layout/QVPageLayout.h"
@@ -316,6 +317,23 @@ TEST(QXFDXDualDialogueFrameTests, PeerGroupsCrossToFountainAndFDXWithoutAParagra
         ASSERT_TRUE(again.text);
         EXPECT_EQ(groupsWithTheirFollowers(*again.text), groups);
     }
+}
+
+// A script note at the start of a speech sits on the cue's line end; written as Fountain it stays in the
+// speech, which a note block of its own would end, and keeps its lines.
+TEST(QXFDXRoundTripTests, ANoteInsideASpeechStaysInsideItInFountain)
+{
+    const ReadFDX fdx = readFDX(fdxDocument(QStringLiteral("<Paragraph Type=\"Character\"><Text>MARY</Text></Paragraph><Paragraph Type=\"Dialogue\">"
+                                                           "<ScriptNote><Paragraph><Text>louder</Text></Paragraph><Paragraph><Text>much louder</Text></Paragraph></ScriptNote>"
+                                                           "<Text>Hello.</Text></Paragraph><Paragraph Type=\"Action\"><Text>Silence.</Text></Paragraph>")));
+    ASSERT_TRUE(fdx.text);
+    auto writer = qv::make<QXFountainWriter>(fdx.text->copy());
+    const QString fountain = QString::fromUtf8(writer->dataFromRange(qv::Range { 0, fdx.text->length() }, fdx.attributes, nullptr).value_or(QByteArray()));
+    QList<QXFountainElement::Type> types;
+    for (const QXFountainElement& element : QXFountainScript::parse(fountain).elements)
+        types.append(element.type);
+    EXPECT_EQ(types, (QList<QXFountainElement::Type> { QXFountainElement::Character, QXFountainElement::Dialogue, QXFountainElement::Action })) << fountain.toStdString();
+    EXPECT_TRUE(fountain.contains(QStringLiteral("[[louder\nmuch louder\n]]"))) << fountain.toStdString();
 }
 
 TEST(QXFDXRoundTripTests, ReadWriteReadKeepsTheScript)
