@@ -68,7 +68,8 @@ TEST_F(ScreenplayRoundTripWindow, ANoteOfTwoLinesKeepsItsLines)
 
     const QString written = QString::fromUtf8(exportItem(window, title, QStringLiteral("fountain")));
     for (const char* note : { "\n[[first line\nsecond line]]\n", "[[late\nas always]]", "\n[[check the\nlocation]]\n" })
-        EXPECT_TRUE(written.contains(QString::fromUtf8(note))) << note << " in:\n" << written.toStdString();
+        EXPECT_TRUE(written.contains(QString::fromUtf8(note))) << note << " in:\n"
+                                                               << written.toStdString();
     QStringList notes;
     for (const QXFountainElement& element : QXFountainScript::parse(written).elements) {
         if (element.type == QXFountainElement::Comment)
