@@ -74,6 +74,20 @@ QString noteLines(const QString& note)
     return lines;
 }
 
+// In a speech a line of its own in parentheses reads as a parenthetical: a line of a note that would read
+// so is joined to the line before it.
+void keepNotesWithinSpeech(QString& text, const QList<std::pair<qsizetype, qsizetype>>& noteSpans)
+{
+    for (const auto& [start, length] : noteSpans) {
+        for (qsizetype i = text.indexOf(QLatin1Char('\n'), start); i >= 0 && i < start + length; i = text.indexOf(QLatin1Char('\n'), i + 1)) {
+            const qsizetype next = text.indexOf(QLatin1Char('\n'), i + 1);
+            const QStringView line = QStringView(text).mid(i + 1, (next < 0 ? text.size() : next) - i - 1).trimmed();
+            if (line.startsWith(QLatin1Char('(')) && line.endsWith(QLatin1Char(')')))
+                text[i] = QLatin1Char(' ');
+        }
+    }
+}
+
 bool isLineEnd(QChar c)
 {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2029);
@@ -196,6 +210,8 @@ qint64 QXFountainWriter::encodeParagraphInRange(qv::Range range)
     }
     if (element.type != QXFountainElement::SectionHeading)
         element.sectionDepth = 0;
+    if (element.type == QXFountainElement::Dialogue)
+        keepNotesWithinSpeech(element.text, m_noteSpans);
     const bool forcedHeading = element.type == QXFountainElement::SceneHeading && !QXFountainScript::readsAsSceneHeading(element.text);
     if (style && style->textTransform() == QVStyle::TransformUpperCase && !forcedHeading)
         element.text = upperCasedParagraph(element.text, element.type == QXFountainElement::Character);

@@ -320,11 +320,13 @@ TEST(QXFDXDualDialogueFrameTests, PeerGroupsCrossToFountainAndFDXWithoutAParagra
 }
 
 // A script note at the start of a speech sits on the cue's line end; written as Fountain it stays in the
-// speech, which a note block of its own would end, and keeps its lines.
+// speech, which a note block of its own or a line that reads as a parenthetical would end, and keeps its
+// lines.
 TEST(QXFDXRoundTripTests, ANoteInsideASpeechStaysInsideItInFountain)
 {
     const ReadFDX fdx = readFDX(fdxDocument(QStringLiteral("<Paragraph Type=\"Character\"><Text>MARY</Text></Paragraph><Paragraph Type=\"Dialogue\">"
-                                                           "<ScriptNote><Paragraph><Text>louder</Text></Paragraph><Paragraph><Text>much louder</Text></Paragraph></ScriptNote>"
+                                                           "<ScriptNote><Paragraph><Text>louder</Text></Paragraph><Paragraph><Text>(beat)</Text></Paragraph>"
+                                                           "<Paragraph><Text>much louder</Text></Paragraph></ScriptNote>"
                                                            "<Text>Hello.</Text></Paragraph><Paragraph Type=\"Action\"><Text>Silence.</Text></Paragraph>")));
     ASSERT_TRUE(fdx.text);
     auto writer = qv::make<QXFountainWriter>(fdx.text->copy());
@@ -333,7 +335,8 @@ TEST(QXFDXRoundTripTests, ANoteInsideASpeechStaysInsideItInFountain)
     for (const QXFountainElement& element : QXFountainScript::parse(fountain).elements)
         types.append(element.type);
     EXPECT_EQ(types, (QList<QXFountainElement::Type> { QXFountainElement::Character, QXFountainElement::Dialogue, QXFountainElement::Action })) << fountain.toStdString();
-    EXPECT_TRUE(fountain.contains(QStringLiteral("[[louder\nmuch louder\n]]"))) << fountain.toStdString();
+    // A line of the note that would read as a parenthetical is joined to the one before it.
+    EXPECT_TRUE(fountain.contains(QStringLiteral("[[louder (beat)\nmuch louder\n]]"))) << fountain.toStdString();
 }
 
 TEST(QXFDXRoundTripTests, ReadWriteReadKeepsTheScript)
