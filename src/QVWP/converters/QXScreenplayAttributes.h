@@ -6,8 +6,9 @@
 #include <QString>
 
 // Character attribute of the paragraphs of a dual-dialogue group (an integer): 1 on the paragraphs of the
-// first speaker, 2 on those of the speakers beside it, 3 on the group's own paragraph that an FDX file
-// puts after them. A group is a run of such paragraphs whose values never go down.
+// first speaker, 2 on those of the speakers beside it, 3 on a paragraph that closes the group: the words an
+// FDX file's frame of the group holds besides it (a frame that holds nothing else is no paragraph). A
+// group is a run of such paragraphs whose values never go down.
 inline const QString QXDualDialogueAttributeName = QStringLiteral("QXDualDialogueAttribute");
 
 // Document attribute: a Fountain title page in file order, an array of {"key": the key in lower case,

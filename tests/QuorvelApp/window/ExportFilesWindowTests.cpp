@@ -47,39 +47,6 @@ protected:
     {
         return { QStringLiteral("%1 begins here.").arg(title), QStringLiteral("Then %1 goes on.").arg(title) };
     }
-    // File ▸ Export…, the titles checked, the format chosen from its menu by keyboard, Next, and the
-    // folder given to the chooser; the export has run when it returns.
-    void exportThroughTheMenu(MainWindowController& window, const QStringList& titles, qint64 formatType, const QString& folder)
-    {
-        beginExport(window, titles, formatType, folder);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
-        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-    }
-    // The same up to the folder's answer, whatever the export then shows.
-    void beginExport(MainWindowController& window, const QStringList& titles, qint64 formatType, const QString& folder)
-    {
-        QVExportPanel* panel = openPanel(window);
-        ASSERT_TRUE(panel);
-        auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
-        for (const QString& title : titles)
-            clickCheckBox(outline, rowOf(outline, title));
-        auto* format = panel->findChild<QComboBox*>(QStringLiteral("formatPopup"));
-        ASSERT_TRUE(format);
-        format->setFocus();
-        QTest::keyClick(format, Qt::Key_Home);
-        for (int step = 0; step < format->count() && format->currentData().toLongLong() != formatType; ++step)
-            QTest::keyClick(format, Qt::Key_Down);
-        ASSERT_EQ(format->currentData().toLongLong(), formatType);
-        ASSERT_TRUE(panel->nextButton()->isEnabled());
-        QTest::mouseClick(panel->nextButton(), Qt::LeftButton);
-        answerSavePanel(window.window(), folder);
-    }
-    static QByteArray contentsOf(const QString& path)
-    {
-        qv::Result<QByteArray> data = qv::RegularFile::read(path);
-        EXPECT_TRUE(data) << path.toStdString();
-        return data.value_or(QByteArray());
-    }
     static QStringList nonEmptyLines(const QString& text)
     {
         QStringList lines;

@@ -1,14 +1,16 @@
 #pragma once
 
 // What the export panel's window tests share: a project made from the built-in Novel template, File ▸
-// Export… from the real menu, the panel's item outline and its Presets button as a user clicks them, and
-// the save panel that follows, and every item exported as files of one format.
+// Export… from the real menu (and through to the files: items checked, a format, Next and a destination),
+// the panel's item outline and its Presets button as a user clicks them, the save panel that follows, and
+// every item exported as files of one format.
 
 #include "WindowTestSupport.h"
 
 #include "QuorvelApp/window/export/QVExportPanel.h"
 #include "QuorvelApp/model/templates/TemplateLibrary.h"
 
+#include "platform/foundation/RegularFile.h"
 #include "platform/ui/panels/SavePanel.h"
 
 #include <QComboBox>
@@ -42,6 +44,39 @@ protected:
     {
         chooseMenuItem(window, "exportResources");
         return dynamic_cast<QVExportPanel*>(waitForSheet(window.window()));
+    }
+    // File ▸ Export…, the titles checked, the format chosen from its menu by keyboard, Next, and the
+    // folder given to the chooser; the export has run when it returns.
+    void exportThroughTheMenu(MainWindowController& window, const QStringList& titles, qint64 formatType, const QString& folder)
+    {
+        beginExport(window, titles, formatType, folder);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qv::attachedSheet(window.window()) == nullptr; }, 5000));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    }
+    // The same up to the folder's answer, whatever the export then shows.
+    void beginExport(MainWindowController& window, const QStringList& titles, qint64 formatType, const QString& folder)
+    {
+        QVExportPanel* panel = openPanel(window);
+        ASSERT_TRUE(panel);
+        auto& outline = *panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
+        for (const QString& title : titles)
+            clickCheckBox(outline, rowOf(outline, title));
+        auto* format = panel->findChild<QComboBox*>(QStringLiteral("formatPopup"));
+        ASSERT_TRUE(format);
+        format->setFocus();
+        QTest::keyClick(format, Qt::Key_Home);
+        for (int step = 0; step < format->count() && format->currentData().toLongLong() != formatType; ++step)
+            QTest::keyClick(format, Qt::Key_Down);
+        ASSERT_EQ(format->currentData().toLongLong(), formatType);
+        ASSERT_TRUE(panel->nextButton()->isEnabled());
+        QTest::mouseClick(panel->nextButton(), Qt::LeftButton);
+        answerSavePanel(window.window(), folder);
+    }
+    static QByteArray contentsOf(const QString& path)
+    {
+        qv::Result<QByteArray> data = qv::RegularFile::read(path);
+        EXPECT_TRUE(data) << path.toStdString();
+        return data.value_or(QByteArray());
     }
     // Picks the entry with that text from the pop-up by keyboard, as the user does.
     static void choose(QComboBox& popup, const QString& text)

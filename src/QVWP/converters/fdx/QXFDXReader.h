@@ -7,8 +7,9 @@
 //
 // Each FDX paragraph becomes one paragraph in the style named by its type (a type the element settings
 // lack gets a style of its own, paginated as the type says); every scene heading opens an outline entry
-// that runs to the next heading; a dual-dialogue group gives its inner paragraphs followed by the group's
-// own (empty) paragraph, all marked with their side (QXDualDialogueAttributeName). The title page is kept
+// that runs to the next heading; a dual-dialogue group gives its inner paragraphs, marked with their side
+// (QXDualDialogueAttributeName), in place of the paragraph that frames it, which becomes a paragraph of
+// its own only when it holds words besides the group. The title page is kept
 // as a text of its own (QXFDXTitlePageDocumentAttribute).
 //
 // The file is outside XML: it is parsed with network access and external entities off, and a file that
@@ -79,6 +80,9 @@ private:
     void parseParagraph(Element* paragraph);
     void parseText(Element* text);
     void parseDualDialog(Element* group);
+    static bool isDualDialogueFrame(Element* paragraph);
+    void parseDualDialogueFrame(Element* paragraph);
+    void addBookmark(Element* paragraph, qint64 location);
     void parseScriptNote(Element* note);
     qv::ValueDictionary parseSceneProperties(Element* properties);
     void parseSummary(Element* summary);

@@ -106,6 +106,10 @@ void QXFDXReader::parseContent(Element* content)
 
 void QXFDXReader::parseParagraph(Element* paragraph)
 {
+    if (isDualDialogueFrame(paragraph)) {
+        parseDualDialogueFrame(paragraph);
+        return;
+    }
     const QString type = attribute(paragraph, "Type").value_or(QString());
     const qv::Ref<QVStyle> style = styleForType(type);
     const qint64 start = m_attributedString->length();
@@ -157,21 +161,18 @@ void QXFDXReader::parseParagraph(Element* paragraph)
         attributes.insert(qv::ParagraphStyleAttributeName, record);
     }
 
-    if (const std::optional<QString> bookmark = attribute(paragraph, "Bookmark")) {
-        qv::Ref<QXTextMarker> marker = QXTextMarker::textMarkerWithIdentifier(uniqueBookmarkID(m_references), qv::Range { start, 0 });
-        marker->setTextMarkerType(QXTextMarker::Bookmark);
-        marker->setRepresentedObject(*bookmark);
-        m_references.insert(marker->identifier(), marker);
-    }
+    addBookmark(paragraph, start);
 
     m_attributeStack.append(attributes);
     std::optional<qv::ValueDictionary> sceneProperties;
     for (xmlNode* child = paragraph->children; child; child = child->next) {
         if (isElement(child, "Text"))
             parseText(child);
-        else if (isElement(child, "DualDialogue"))
+        else if (isElement(child, "DualDialogue")) {
             parseDualDialog(child);
-        else if (isElement(child, "ScriptNote"))
+            // What the group's own paragraph holds after the group, with its line end, closes the group.
+            m_attributeStack.last().insert(QXDualDialogueAttributeName, qint64(3));
+        } else if (isElement(child, "ScriptNote"))
             parseScriptNote(child);
         else if (isElement(child, "SceneProperties") && isSceneHeading)
             sceneProperties = parseSceneProperties(child);
@@ -243,8 +244,7 @@ void QXFDXReader::parseText(Element* text)
         m_attributeStack.removeLast();
 }
 
-// The first speaker's paragraphs are side 1, those of the speakers after the second cue side 2, and the
-// group's own paragraph, whose line end follows them, side 3.
+// The first speaker's paragraphs are side 1, those of the speakers after the second cue side 2.
 void QXFDXReader::parseDualDialog(Element* group)
 {
     const qint64 outer = m_dualDialogueSide;
@@ -257,7 +257,43 @@ void QXFDXReader::parseDualDialog(Element* group)
         parseParagraph(paragraph);
     });
     m_dualDialogueSide = outer;
-    m_attributeStack.last().insert(QXDualDialogueAttributeName, qint64(3));
+}
+
+// A paragraph that holds dual-dialogue groups and no words of its own only frames them: it is no paragraph
+// of the script, and its groups' paragraphs stand in its place.
+bool QXFDXReader::isDualDialogueFrame(Element* paragraph)
+{
+    bool framesGroup = false;
+    for (xmlNode* child = paragraph->children; child; child = child->next) {
+        if (isElement(child, "DualDialogue"))
+            framesGroup = true;
+        else if ((isElement(child, "Text") && !stringValue(child).isEmpty()) || isElement(child, "DynamicLabel"))
+            return false;
+    }
+    return framesGroup;
+}
+
+// The frame's groups and notes, and its bookmark; the frame's type names no style, as it styles nothing.
+void QXFDXReader::parseDualDialogueFrame(Element* paragraph)
+{
+    addBookmark(paragraph, m_attributedString->length());
+    for (xmlNode* child = paragraph->children; child; child = child->next) {
+        if (isElement(child, "DualDialogue"))
+            parseDualDialog(child);
+        else if (isElement(child, "ScriptNote"))
+            parseScriptNote(child);
+    }
+}
+
+void QXFDXReader::addBookmark(Element* paragraph, qint64 location)
+{
+    const std::optional<QString> bookmark = attribute(paragraph, "Bookmark");
+    if (!bookmark)
+        return;
+    qv::Ref<QXTextMarker> marker = QXTextMarker::textMarkerWithIdentifier(uniqueBookmarkID(m_references), qv::Range { location, 0 });
+    marker->setTextMarkerType(QXTextMarker::Bookmark);
+    marker->setRepresentedObject(*bookmark);
+    m_references.insert(marker->identifier(), marker);
 }
 
 void QXFDXReader::parseScriptNote(Element* note)

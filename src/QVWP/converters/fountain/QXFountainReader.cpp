@@ -30,6 +30,8 @@ namespace {
 // search for a marker sees them; the input's own noncharacters of that block become U+FFFD first.
 const QString EscapableCharacters = QStringLiteral("\\*_[]/");
 constexpr char16_t EscapeBase = 0xFDD0;
+// Joins the lines of a screenplay's paragraph; the parser's element texts hold none of their own.
+constexpr QChar FountainLineJoiner(0x2028);
 
 QString withEscapesHeld(const QString& text)
 {
@@ -561,7 +563,7 @@ void QXFountainReader::buildParagraph(const QString& elementText, Kind kind, con
     m_previousParagraphOpenedSection = sectionFlag;
 
     const bool dropLeadingBlanks = kind != ActionKind;
-    const QChar joiner = m_isNovel ? QLatin1Char(' ') : QChar(0x2028);
+    const QChar joiner = m_isNovel ? QLatin1Char(' ') : FountainLineJoiner;
     const bool learns = kind == SceneHeadingKind || kind == CharacterKind || kind == TransitionKind;
 
     // Most paragraphs hold no markup, escapes or centring (joining the lines adds none): they go straight
@@ -580,9 +582,15 @@ void QXFountainReader::buildParagraph(const QString& elementText, Kind kind, con
         return;
     }
 
+    // The lines are joined by line separators until the notes are out, so that a note keeps its lines
+    // whatever joins the paragraph's.
     QString string;
-    appendJoinedLines(string, text, dropLeadingBlanks, joiner);
-    const FountainMarkedText marked = markedText(withEscapesHeld(string));
+    appendJoinedLines(string, text, dropLeadingBlanks, FountainLineJoiner);
+    FountainMarkedText marked = markedText(withEscapesHeld(string));
+    if (joiner != FountainLineJoiner)
+        marked.text.replace(FountainLineJoiner, joiner);
+    for (auto& note : marked.notes)
+        note.second.replace(FountainLineJoiner, QLatin1Char('\n'));
     Kind styled = kind;
     const qv::ValueDictionary* styleAttributes = attributes;
     if (kind == TransitionKind && marked.text == QLatin1String("FADE IN:\n") && m_hasKindAttributes[SceneHeadingKind]) {

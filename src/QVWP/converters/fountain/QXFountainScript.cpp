@@ -420,6 +420,12 @@ QString QXFountainScript::typeName(QXFountainElement::Type type)
     return QString();
 }
 
+bool QXFountainScript::readsAsSceneHeading(const QString& heading)
+{
+    const QString line = singleLine(heading);
+    return isSceneHeadingText(line) && !line.contains(QLatin1Char('#'));
+}
+
 QString QXFountainScript::fountainText() const
 {
     QString out;
@@ -450,8 +456,7 @@ QString QXFountainScript::fountainText() const
         switch (element.type) {
         case QXFountainElement::SceneHeading: {
             const QString heading = singleLine(element.text);
-            const bool natural = isSceneHeadingText(heading) && !heading.contains(QLatin1Char('#'));
-            out += (natural ? QString() : QStringLiteral(".")) + heading;
+            out += (readsAsSceneHeading(heading) ? QString() : QStringLiteral(".")) + heading;
             if (!suppressSceneNumbers && !element.sceneNumber.isEmpty())
                 out += QStringLiteral(" #") + element.sceneNumber + QLatin1Char('#');
             out += QLatin1Char('\n');
@@ -494,7 +499,8 @@ QString QXFountainScript::fountainText() const
             out += QStringLiteral("= ") + singleLine(element.text) + QLatin1Char('\n');
             break;
         case QXFountainElement::Comment:
-            out += QStringLiteral("[[") + singleLine(element.text) + QStringLiteral("]]\n");
+            // A note keeps its lines; an empty one is held by two spaces so that the note stays one block.
+            out += QStringLiteral("[[") + blockLines(element.text).join(QLatin1Char('\n')) + QStringLiteral("]]\n");
             break;
         case QXFountainElement::PageBreak:
             out += QStringLiteral("===\n");

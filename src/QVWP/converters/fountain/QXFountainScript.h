@@ -56,4 +56,7 @@ struct QXFountainScript {
     QString fountainText() const;
 
     static QString typeName(QXFountainElement::Type type);
+    // Whether a heading's text reads as a scene heading without the forcing "." (it begins with a scene
+    // intro such as "INT." in any case, and holds no "#" that would read as a scene number).
+    static bool readsAsSceneHeading(const QString& heading);
 };

@@ -62,6 +62,62 @@ bool isPageBreakParagraph(QStringView paragraph)
     return paragraph == u"\f";
 }
 
+// A note's text with its line ends made "\n"; every line is kept, an empty last one too.
+QString noteLines(const QString& note)
+{
+    QString lines = note;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (QChar& c : lines) {
+        if (c == QLatin1Char('\r') || c == QChar(0x2029) || c == QChar(0x2028))
+            c = QLatin1Char('\n');
+    }
+    return lines;
+}
+
+// In a speech a line of its own in parentheses reads as a parenthetical: a line of a note that would read
+// so is joined to the line before it.
+void keepNotesWithinSpeech(QString& text, const QList<std::pair<qsizetype, qsizetype>>& noteSpans)
+{
+    for (const auto& [start, length] : noteSpans) {
+        for (qsizetype i = text.indexOf(QLatin1Char('\n'), start); i >= 0 && i < start + length; i = text.indexOf(QLatin1Char('\n'), i + 1)) {
+            const qsizetype next = text.indexOf(QLatin1Char('\n'), i + 1);
+            const QStringView line = QStringView(text).mid(i + 1, (next < 0 ? text.size() : next) - i - 1).trimmed();
+            if (line.startsWith(QLatin1Char('(')) && line.endsWith(QLatin1Char(')')))
+                text[i] = QLatin1Char(' ');
+        }
+    }
+}
+
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2029);
+}
+
+// The element a paragraph in the style is; none for a style that names no element (written as action).
+std::optional<QXFountainElement::Type> elementTypeOfStyle(const QVStyle& style)
+{
+    const qint64 pagination = style.paginationStyle();
+    const QString name = style.displayName();
+    const auto is = [&](qint64 p, const char* displayName) { return pagination == p || name == QLatin1String(displayName); };
+    if (style.headerLevel() != 0)
+        return QXFountainElement::SectionHeading;
+    if (is(QVStyle::PaginateSceneHeading, "Scene Heading"))
+        return QXFountainElement::SceneHeading;
+    if (is(QVStyle::PaginateAction, "Action"))
+        return QXFountainElement::Action;
+    if (is(QVStyle::PaginateCharacter, "Character"))
+        return QXFountainElement::Character;
+    if (is(QVStyle::PaginateParenthetical, "Parenthetical"))
+        return QXFountainElement::Parenthetical;
+    if (is(QVStyle::PaginateDialogue, "Dialogue"))
+        return QXFountainElement::Dialogue;
+    if (is(QVStyle::PaginateShot, "Shot"))
+        return QXFountainElement::SceneHeading;
+    if (is(QVStyle::PaginateTransition, "Transition"))
+        return QXFountainElement::Transition;
+    return std::nullopt;
+}
+
 QVOutline* outlineAt(const qv::AttributedString& text, qint64 location)
 {
     return text.attribute(QVOutlineElementAttributeName, location).object<QVOutline>();
@@ -102,6 +158,7 @@ void QXFountainWriter::startEncoding()
 {
     m_model = qv::RefPtr<RDFModel>(documentAttributes().value(QVRDFMetadataDocumentAttribute).object<RDFModel>());
     m_elements.clear();
+    m_notesApart.clear();
     // The titles a new entry has until the writer names it: "Untitled Section", and "Untitled" with the
     // name of each outline level of the text ("Untitled Chapter").
     const QString untitled = QVStyleStrings::localized("Untitled");
@@ -129,6 +186,7 @@ qint64 QXFountainWriter::encodeParagraphInRange(qv::Range range)
 {
     const qint64 location = range.location;
     m_paragraphString.clear();
+    m_noteSpans.clear();
     const qint64 end = QXAttributedStringWriter::encodeParagraphInRange(range);
     closeMarkupIfNecessary(0, false);
     m_openEmphasis = 0;
@@ -142,25 +200,8 @@ qint64 QXFountainWriter::encodeParagraphInRange(qv::Range range)
     if (style) {
         element.text.replace(QChar(0x2028), QLatin1Char('\n'));
         element.sectionDepth = int(style->headerLevel());
-        const qint64 pagination = style->paginationStyle();
-        const QString name = style->displayName();
-        const auto is = [&](qint64 p, const char* displayName) { return pagination == p || name == QLatin1String(displayName); };
-        if (style->headerLevel() != 0)
-            element.type = QXFountainElement::SectionHeading;
-        else if (is(QVStyle::PaginateSceneHeading, "Scene Heading"))
-            element.type = QXFountainElement::SceneHeading;
-        else if (is(QVStyle::PaginateAction, "Action"))
-            element.type = QXFountainElement::Action;
-        else if (is(QVStyle::PaginateCharacter, "Character"))
-            element.type = QXFountainElement::Character;
-        else if (is(QVStyle::PaginateParenthetical, "Parenthetical"))
-            element.type = QXFountainElement::Parenthetical;
-        else if (is(QVStyle::PaginateDialogue, "Dialogue"))
-            element.type = QXFountainElement::Dialogue;
-        else if (is(QVStyle::PaginateShot, "Shot"))
-            element.type = QXFountainElement::SceneHeading;
-        else if (is(QVStyle::PaginateTransition, "Transition"))
-            element.type = QXFountainElement::Transition;
+        if (const std::optional<QXFountainElement::Type> type = elementTypeOfStyle(*style))
+            element.type = *type;
         else if (m_baseFontFamily.isNull()) {
             const qv::RefPtr<qv::Font> font = style->font();
             if (font && font->familyName().compare(QLatin1String("Courier"), Qt::CaseInsensitive) != 0)
@@ -169,11 +210,11 @@ qint64 QXFountainWriter::encodeParagraphInRange(qv::Range range)
     }
     if (element.type != QXFountainElement::SectionHeading)
         element.sectionDepth = 0;
-    if (style && style->textTransform() == QVStyle::TransformUpperCase) {
-        // A cue's extension stays as written ("(cont'd)"): only the name must be upper case to read as a cue.
-        const qsizetype extension = element.type == QXFountainElement::Character ? element.text.indexOf(QLatin1Char('(')) : -1;
-        element.text = extension < 0 ? element.text.toUpper() : element.text.left(extension).toUpper() + element.text.mid(extension);
-    }
+    if (element.type == QXFountainElement::Dialogue)
+        keepNotesWithinSpeech(element.text, m_noteSpans);
+    const bool forcedHeading = element.type == QXFountainElement::SceneHeading && !QXFountainScript::readsAsSceneHeading(element.text);
+    if (style && style->textTransform() == QVStyle::TransformUpperCase && !forcedHeading)
+        element.text = upperCasedParagraph(element.text, element.type == QXFountainElement::Character);
     if (element.type == QXFountainElement::Character && location < text.length())
         element.isDualDialogue = text.attribute(QXDualDialogueAttributeName, location).toInteger() == 2;
     if (isPageBreakParagraph(QStringView(text.string()).mid(location, end - location)))
@@ -193,7 +234,59 @@ qint64 QXFountainWriter::encodeParagraphInRange(qv::Range range)
     if (style && entryBeginsHere
         && (style->headerLevel() > 0 || style->paginationStyle() == QVStyle::PaginateSceneHeading || style->styleName() == QLatin1String("Scene_20_Heading")))
         encodeSummaryForIdentifier(outline->identifier());
+    writeNoteAfterParagraph(end, element.type);
     return end;
+}
+
+// The words of a paragraph in upper case, as its style shows them; its notes keep their case, and a cue's
+// extension ("(cont'd)") stays as written: only the name must be upper case to read as a cue.
+QString QXFountainWriter::upperCasedParagraph(const QString& text, bool isCue) const
+{
+    QString out;
+    qsizetype from = 0;
+    bool upper = true;
+    const auto appendOwnWords = [&](qsizetype to) {
+        const QStringView words = QStringView(text).mid(from, to - from);
+        const qsizetype extension = upper && isCue ? words.indexOf(QLatin1Char('(')) : -1;
+        if (extension >= 0) {
+            out += words.left(extension).toString().toUpper();
+            out += words.mid(extension);
+            upper = false;
+        } else {
+            out += upper ? words.toString().toUpper() : words.toString();
+        }
+    };
+    for (const auto& [start, length] : m_noteSpans) {
+        appendOwnWords(start);
+        out += QStringView(text).mid(start, length);
+        from = start + length;
+    }
+    appendOwnWords(text.size());
+    return out;
+}
+
+// A note on the paragraph's line end stands after the paragraph (the reader puts a note block of its own
+// there): it is written as a block of its own, so that it keeps its lines whatever the paragraph's element.
+// Inside a speech it is not, as a block would end the speech; it goes into the next paragraph.
+void QXFountainWriter::writeNoteAfterParagraph(qint64 paragraphEnd, QXFountainElement::Type type)
+{
+    const qv::AttributedString& text = currentString();
+    const qint64 lineEnd = paragraphEnd - 1;
+    if (lineEnd < 0 || lineEnd >= text.length() || !isLineEnd(text.string()[lineEnd]))
+        return;
+    if (type == QXFountainElement::Character || type == QXFountainElement::Parenthetical || type == QXFountainElement::Dialogue) {
+        const auto* next = paragraphEnd < text.length() ? text.attribute(QVParagraphStyleAttributeName, paragraphEnd).object<QVStyle>() : nullptr;
+        const std::optional<QXFountainElement::Type> nextType = next ? elementTypeOfStyle(*next) : std::nullopt;
+        if (nextType == QXFountainElement::Parenthetical || nextType == QXFountainElement::Dialogue)
+            return;
+    }
+    qv::Range effective;
+    const auto* marker = text.attribute(QXTextMarkerAttributeName, lineEnd, &effective).object<QXTextMarker>();
+    if (!marker || marker->textMarkerType() != QXTextMarker::Comment || marker->textMarkerLocation() != QXTextMarker::IconAfter
+        || effective.location != lineEnd || marker->representedObject().isNull() || m_notesApart.contains(marker))
+        return;
+    m_notesApart.insert(marker);
+    m_elements.append(elementOf(QXFountainElement::Comment, escapedRun(noteLines(marker->representedObject().toString()))));
 }
 
 qint64 QXFountainWriter::encodeSpanInRange(qv::Range range)
@@ -258,11 +351,13 @@ void QXFountainWriter::openMarkupIfNecessary(quint64 traits, bool underlined)
 void QXFountainWriter::writeNote(const QXTextMarker& marker)
 {
     const qv::Value& note = marker.representedObject();
-    if (note.isNull())
+    if (note.isNull() || m_notesApart.contains(&marker))
         return;
     m_paragraphString += m_bufferedWhitespace;
     m_bufferedWhitespace.clear();
-    m_paragraphString += QStringLiteral("[[") + escapedRun(cleanString(note.toString())) + QStringLiteral("]]");
+    const qsizetype start = m_paragraphString.size();
+    m_paragraphString += QStringLiteral("[[") + escapedRun(noteLines(note.toString())) + QStringLiteral("]]");
+    m_noteSpans.append({ start, m_paragraphString.size() - start });
 }
 
 void QXFountainWriter::encodeCommentStart(QXTextMarker& marker)
@@ -366,6 +461,12 @@ std::optional<QByteArray> QXFountainWriter::data()
 {
     QXFountainScript script;
     script.elements = m_elements;
+    // A script that ends in a note ends in an empty paragraph that only holds the note's place; the reader
+    // makes it again.
+    const qsizetype count = script.elements.size();
+    if (count >= 2 && script.elements[count - 2].type == QXFountainElement::Comment && script.elements.last().text.isEmpty()
+        && script.elements.last().type != QXFountainElement::PageBreak)
+        script.elements.removeLast();
     script.suppressSceneNumbers = true;
     script.titlePage = titlePage();
     return script.fountainText().toUtf8();

@@ -61,9 +61,10 @@ TEST(QXFDXReaderTests, ScriptParagraphsKeepTheirElementTypes)
 {
     const ReadFDX read = readFDX(fdxFixture("small-script.fdx"));
     ASSERT_TRUE(read.text) << read.error.localizedDescription().toStdString();
-    const QStringList expected { "FADE IN:", "int. kitchen - night", "Anna drops the keys.", "ANNA (V.O.)", "Home & dry.", "EXT. GARDEN - DAY", "BEN", "Left.", "", "CUT TO:" };
+    // The paragraph that frames the dual dialogue is none of the script's.
+    const QStringList expected { "FADE IN:", "int. kitchen - night", "Anna drops the keys.", "ANNA (V.O.)", "Home & dry.", "EXT. GARDEN - DAY", "BEN", "Left.", "CUT TO:" };
     EXPECT_EQ(paragraphs(*read.text), expected);
-    const QStringList types { "Action", "Scene Heading", "Action", "Character", "Dialogue", "Scene Heading", "Character", "Dialogue", "Action", "Transition" };
+    const QStringList types { "Action", "Scene Heading", "Action", "Character", "Dialogue", "Scene Heading", "Character", "Dialogue", "Transition" };
     const QString string = read.text->string();
     qint64 start = 0;
     for (const QString& type : types) {

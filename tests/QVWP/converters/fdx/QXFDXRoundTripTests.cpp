@@ -8,6 +8,7 @@
 #include "QVWP/converters/QVConverterDocumentAttributes.h"
 #include "QVWP/converters/QXScreenplayAttributes.h"
 #include "QVWP/converters/fountain/QXFountainReader.h"
+#include "QVWP/converters/fountain/QXFountainScript.h"
 #include "QVWP/converters/fountain/QXFountainWriter.h"
 #include "QVWP/layout/QVMasterPage.h"
 #include "QVWP/layout/QVPageLayout.h"
@@ -148,14 +149,14 @@ const QString TitlePageContent = QStringLiteral(
     "<Paragraph Alignment=\"Center\"><Text>Written by A. Writer</Text></Paragraph></Content></TitlePage>");
 
 // A dual-dialogue group and the title page, read, written and read again: the group comes back as one group
-// with the same sides, the title page with its text and alignment.
+// with the same sides and no paragraph of its frame, the title page with its text and alignment.
 TEST(QXFDXRoundTripTests, DualDialogueAndTitlePageSurviveAWrite)
 {
     const ReadFDX first = readFDX(fdxDocument(DualDialogueContent, TitlePageContent));
     ASSERT_TRUE(first.text);
     const QList<std::pair<QString, qint64>> sides {
         { QStringLiteral("They face each other."), 0 }, { QStringLiteral("MARY"), 1 }, { QStringLiteral("But Daddy--"), 1 }, { QStringLiteral("LOUIS"), 2 },
-        { QStringLiteral("(firmly)"), 2 }, { QStringLiteral("I said get!"), 2 }, { QString(), 3 }, { QStringLiteral("MARY"), 0 }, { QStringLiteral("Fine."), 0 }
+        { QStringLiteral("(firmly)"), 2 }, { QStringLiteral("I said get!"), 2 }, { QStringLiteral("MARY"), 0 }, { QStringLiteral("Fine."), 0 }
     };
     EXPECT_EQ(dualDialogueSides(*first.text), sides);
 
@@ -185,6 +186,8 @@ TEST(QXFDXRoundTripTests, DualDialogueCrossesToFountainAndBack)
     const QString fountain = QString::fromUtf8(fountainWriter->dataFromRange(qv::Range { 0, fdx.text->length() }, fdx.attributes, nullptr).value_or(QByteArray()));
     EXPECT_TRUE(fountain.contains(QStringLiteral("\nLOUIS ^\n"))) << fountain.toStdString();
     EXPECT_EQ(fountain.count(QLatin1Char('^')), 1) << fountain.toStdString();
+    // The group's frame is no element: no empty action ("!") stands after the group.
+    EXPECT_FALSE(fountain.contains(QStringLiteral("\n!\n"))) << fountain.toStdString();
 
     QXFountainReader reader;
     qv::ValueDictionary attributes;
@@ -195,8 +198,145 @@ TEST(QXFDXRoundTripTests, DualDialogueCrossesToFountainAndBack)
     const ReadFDX back = readFDX(written);
     ASSERT_TRUE(back.text) << back.error.localizedFailureReason().toStdString();
     const QList<std::pair<QString, qint64>> sides { { QStringLiteral("BRICK"), 1 }, { QStringLiteral("Screw retirement."), 1 }, { QStringLiteral("STEEL"), 2 }, { QStringLiteral("Screw it."), 2 },
-        { QString(), 3 }, { QStringLiteral("They go."), 0 } };
+        { QStringLiteral("They go."), 0 } };
     EXPECT_EQ(dualDialogueSides(*back.text), sides) << written.toStdString();
+}
+
+struct FrameCase {
+    const char* name;
+    const char* frame; // the paragraph around the group, "%1" standing for the group
+    QList<std::pair<QString, qint64>> sides; // what the read makes of it, with the paragraph after it
+};
+
+class QXFDXDualDialogueFrameTests : public ::testing::TestWithParam<FrameCase> { };
+
+const char* const TwoSpeakers = "<DualDialogue><Paragraph Type=\"Character\"><Text>BRICK</Text></Paragraph><Paragraph Type=\"Dialogue\"><Text>Go.</Text></Paragraph>"
+                                "<Paragraph Type=\"Character\"><Text>STEEL</Text></Paragraph><Paragraph Type=\"Dialogue\"><Text>Stay.</Text></Paragraph></DualDialogue>";
+
+// The paragraph that frames a group is no paragraph of the script unless it holds words of its own: read,
+// written and read again, the group's paragraphs are followed by the next paragraph, and the script's
+// paragraphs, their types and sides stay as they were.
+TEST_P(QXFDXDualDialogueFrameTests, AFrameAddsNoParagraphOfItsOwn)
+{
+    const FrameCase c = GetParam();
+    const QString content = QString::fromUtf8(c.frame).arg(QString::fromUtf8(TwoSpeakers)) + QStringLiteral("<Paragraph Type=\"Action\"><Text>They part.</Text></Paragraph>");
+    const ReadFDX first = readFDX(fdxDocument(content));
+    ASSERT_TRUE(first.text) << first.error.localizedFailureReason().toStdString();
+    EXPECT_EQ(dualDialogueSides(*first.text), c.sides);
+    // The frame's type styles nothing: reading it makes no style of that name.
+    const auto* sheet = first.attributes.value(QVStylesheetDocumentAttribute).object<QVStylesheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(bool(sheet->styleForDisplayName(QStringLiteral("Frame"))), c.sides.size() > 5);
+
+    const QByteArray written = writeFDX(*first.text, first.attributes);
+    expectWellFormed(written);
+    EXPECT_EQ(QString::fromUtf8(written).count(QStringLiteral("<DualDialogue>")), 1) << written.toStdString();
+    const ReadFDX second = readFDX(written);
+    ASSERT_TRUE(second.text) << second.error.localizedFailureReason().toStdString();
+    EXPECT_EQ(dualDialogueSides(*second.text), c.sides) << written.toStdString();
+    EXPECT_EQ(typedParagraphs(*second.text), typedParagraphs(*first.text));
+    EXPECT_EQ(writtenTypes(writeFDX(*second.text, second.attributes)), writtenTypes(written));
+}
+
+const QList<std::pair<QString, qint64>> GroupThenAction { { QStringLiteral("BRICK"), 1 }, { QStringLiteral("Go."), 1 }, { QStringLiteral("STEEL"), 2 }, { QStringLiteral("Stay."), 2 },
+    { QStringLiteral("They part."), 0 } };
+
+INSTANTIATE_TEST_SUITE_P(Frames, QXFDXDualDialogueFrameTests,
+    ::testing::Values(FrameCase { "FrameOfTheGroupOnly", "<Paragraph Type=\"Frame\">%1</Paragraph>", GroupThenAction },
+        FrameCase { "FrameWithAnEmptyRun", "<Paragraph Type=\"Frame\"><Text></Text>%1<Text/></Paragraph>", GroupThenAction },
+        FrameCase { "FrameWithANote", "<Paragraph Type=\"Frame\"><ScriptNote><Paragraph><Text>Both at once.</Text></Paragraph></ScriptNote>%1</Paragraph>", GroupThenAction },
+        FrameCase { "FrameWithWordsOfItsOwn", "<Paragraph Type=\"Frame\">%1<Text>Together.</Text></Paragraph>",
+            { { QStringLiteral("BRICK"), 1 }, { QStringLiteral("Go."), 1 }, { QStringLiteral("STEEL"), 2 }, { QStringLiteral("Stay."), 2 }, { QStringLiteral("Together."), 3 },
+                { QStringLiteral("They part."), 0 } } }),
+    [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+
+// A note on the frame stays with the script, on the character before the group.
+TEST(QXFDXDualDialogueFrameTests, AFramesNoteAndBookmarkStayWithTheGroup)
+{
+    const ReadFDX read = readFDX(fdxDocument(QStringLiteral("<Paragraph Type=\"Action\"><Text>They meet.</Text></Paragraph><Paragraph Type=\"General\" Bookmark=\"Duel\">"
+                                                            "<ScriptNote><Paragraph><Text>Both at once.</Text></Paragraph></ScriptNote>%1</Paragraph>")
+                                                 .arg(QString::fromUtf8(TwoSpeakers))));
+    ASSERT_TRUE(read.text);
+    const auto markers = markersByType(read.attributes);
+    ASSERT_EQ(markers.value(QXTextMarker::Comment).size(), 1);
+    EXPECT_EQ(markers.value(QXTextMarker::Comment)[0]->representedObject().toString(), QStringLiteral("Both at once.\n"));
+    EXPECT_EQ(markers.value(QXTextMarker::Comment)[0]->range(), (qv::Range { 10, 1 }));
+    ASSERT_EQ(markers.value(QXTextMarker::Bookmark).size(), 1);
+    EXPECT_EQ(markers.value(QXTextMarker::Bookmark)[0]->range().location, read.text->string().indexOf(QStringLiteral("BRICK")));
+}
+
+// The text of each group's paragraphs and of the paragraph that follows the group.
+QStringList groupsWithTheirFollowers(const qv::AttributedString& text)
+{
+    QStringList found;
+    const QList<std::pair<QString, qint64>> sides = dualDialogueSides(text);
+    for (qsizetype i = 0; i < sides.size(); ++i) {
+        if (sides[i].second == 0)
+            continue;
+        QStringList group;
+        for (; i < sides.size() && sides[i].second != 0; ++i)
+            group.append(sides[i].first);
+        group.append(i < sides.size() ? sides[i].first : QStringLiteral("(end)"));
+        found.append(group.join(QLatin1Char('|')));
+    }
+    return found;
+}
+
+// A script of another program written as Fountain: each group comes back as a group followed by the
+// paragraph that followed it, with no empty paragraph between them; written as FDX, the same.
+TEST(QXFDXDualDialogueFrameTests, PeerGroupsCrossToFountainAndFDXWithoutAParagraphOfTheirFrame)
+{
+    QStringList files;
+    for (const QString& path : testsupport::peerCorpusFiles(QStringLiteral("fdx"), { QStringLiteral("*.fdx") })) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("<DualDialogue>"))
+            files.append(path);
+    }
+    if (files.isEmpty())
+        GTEST_SKIP() << testsupport::peerCorpusSkipReason(QStringLiteral("fdx"), "FDX files with dual dialogue");
+    for (const QString& path : files) {
+        SCOPED_TRACE(path.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const ReadFDX read = readFDX(file.readAll());
+        ASSERT_TRUE(read.text);
+        const QStringList groups = groupsWithTheirFollowers(*read.text);
+        ASSERT_FALSE(groups.isEmpty());
+        for (const QString& group : groups)
+            EXPECT_FALSE(group.contains(QStringLiteral("||")) || group.endsWith(QLatin1Char('|'))) << group.toStdString();
+
+        auto fountainWriter = qv::make<QXFountainWriter>(read.text->copy());
+        const QByteArray fountain = fountainWriter->dataFromRange(qv::Range { 0, read.text->length() }, read.attributes, nullptr).value_or(QByteArray());
+        QXFountainReader fountainReader;
+        qv::ValueDictionary fountainAttributes;
+        const qv::RefPtr<QVStyledTextStorage> fromFountain = fountainReader.attributedStringWithData(fountain, nullptr, &fountainAttributes, nullptr);
+        ASSERT_TRUE(fromFountain);
+        EXPECT_EQ(groupsWithTheirFollowers(*fromFountain), groups) << fountain.toStdString();
+
+        const ReadFDX again = readFDX(writeFDX(*read.text, read.attributes));
+        ASSERT_TRUE(again.text);
+        EXPECT_EQ(groupsWithTheirFollowers(*again.text), groups);
+    }
+}
+
+// A script note at the start of a speech sits on the cue's line end; written as Fountain it stays in the
+// speech, which a note block of its own or a line that reads as a parenthetical would end, and keeps its
+// lines.
+TEST(QXFDXRoundTripTests, ANoteInsideASpeechStaysInsideItInFountain)
+{
+    const ReadFDX fdx = readFDX(fdxDocument(QStringLiteral("<Paragraph Type=\"Character\"><Text>MARY</Text></Paragraph><Paragraph Type=\"Dialogue\">"
+                                                           "<ScriptNote><Paragraph><Text>louder</Text></Paragraph><Paragraph><Text>(beat)</Text></Paragraph>"
+                                                           "<Paragraph><Text>much louder</Text></Paragraph></ScriptNote>"
+                                                           "<Text>Hello.</Text></Paragraph><Paragraph Type=\"Action\"><Text>Silence.</Text></Paragraph>")));
+    ASSERT_TRUE(fdx.text);
+    auto writer = qv::make<QXFountainWriter>(fdx.text->copy());
+    const QString fountain = QString::fromUtf8(writer->dataFromRange(qv::Range { 0, fdx.text->length() }, fdx.attributes, nullptr).value_or(QByteArray()));
+    QList<QXFountainElement::Type> types;
+    for (const QXFountainElement& element : QXFountainScript::parse(fountain).elements)
+        types.append(element.type);
+    EXPECT_EQ(types, (QList<QXFountainElement::Type> { QXFountainElement::Character, QXFountainElement::Dialogue, QXFountainElement::Action })) << fountain.toStdString();
+    // A line of the note that would read as a parenthetical is joined to the one before it.
+    EXPECT_TRUE(fountain.contains(QStringLiteral("[[louder (beat)\nmuch louder\n]]"))) << fountain.toStdString();
 }
 
 TEST(QXFDXRoundTripTests, ReadWriteReadKeepsTheScript)

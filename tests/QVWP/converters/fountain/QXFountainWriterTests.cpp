@@ -267,10 +267,10 @@ TEST(QXFountainRoundTripTests, ElementsSurviveReadingAndWriting)
     for (const QXFountainElement& element : QXFountainScript::parse(written).elements)
         types.append(element.type);
     const QList<Type> expected { Type::SectionHeading, Type::SceneHeading, Type::Action, Type::SceneHeading, Type::Action, Type::Character, Type::Parenthetical,
-        Type::Dialogue, Type::Character, Type::Dialogue, Type::Transition, Type::Transition, Type::Action, Type::Action, Type::Action };
+        Type::Dialogue, Type::Character, Type::Dialogue, Type::Transition, Type::Transition, Type::Action, Type::Action, Type::Comment };
     EXPECT_EQ(types, expected) << written.toStdString();
-    // The closing note rides on the empty paragraph after the last one.
-    EXPECT_TRUE(written.contains(QStringLiteral("[[closing note]]")));
+    // The closing note is a note block of its own again.
+    EXPECT_TRUE(written.endsWith(QStringLiteral("\n\n[[closing note]]\n"))) << written.toStdString();
 }
 
 struct FountainRoundTripCase {
