@@ -263,14 +263,26 @@ bool ProjectItemTypes::resourceIsStyledTextFragment(const RDFResource* resource)
     return resource->hasResourceType(QVQuorvelObjectClass) || resource->hasResourceType(RDFSeqClass);
 }
 
+// Depth first in the items' order; the walk keeps its own stack, for a chain of folders may be as deep as
+// its file is long.
 QUrl ProjectItemTypes::firstManuscriptInContainer(const RDFResource& container) const
 {
     const QString workingCopy = m_document.temporaryDirectory();
     const QString notes = m_document.folders().notesDirectory();
-    for (const auto& item : container.items()) {
+    struct Level {
+        RDFResourceList items;
+        qsizetype next;
+    };
+    QList<Level> stack { { container.items(), 0 } };
+    while (!stack.isEmpty()) {
+        Level& level = stack.last();
+        if (level.next == level.items.size()) {
+            stack.removeLast();
+            continue;
+        }
+        const qv::Ref<RDFResource> item = level.items[level.next++];
         if (item->isContainer()) {
-            if (QUrl found = firstManuscriptInContainer(item); !found.isEmpty())
-                return found;
+            stack.append({ item->items(), 0 });
             continue;
         }
         if (!resourceIsStyledTextObject(item.ptr()))
