@@ -1,6 +1,7 @@
 // A project whose folders chain thousands deep, each inside the previous, opened as a writer's project:
 // Open Quickly answers a letter with the best rows at bounded cost, and each row still names every
-// folder above its item from the project down.
+// folder above its item from the project down. A chain deeper than any file may hold, made by edits,
+// still shows in the sidebar, is found and shown, and goes with its window.
 
 #include "CraftedProjectSupport.h"
 #include "CraftedStories.h"
@@ -91,6 +92,45 @@ TEST_F(DeepFolderChainWindowTest, OpenQuicklyAnswersALetterInATwentyThousandDeep
     const qv::RefPtr<RDFResource> bottom = window->document()->model()->findResource("urn:quorvel:seq:deep-19999");
     ASSERT_TRUE(bottom);
     EXPECT_EQ(QXHistoryViewController::baseURLForURL(window->currentEditor()->currentURL()), QXHistoryViewController::baseURLForURL(bottom->URL()));
+}
+
+// Edits may nest folders deeper than a read file may: each walk over them keeps its own stack.
+TEST_F(DeepFolderChainWindowTest, AChainDeeperThanAFileMayHoldShowsInTheSidebarIsFoundAndClosesWithItsWindow)
+{
+    constexpr int Depth = 50000;
+    MainWindowController& window = newProject();
+    window.window()->activateWindow();
+    RDFModel& model = *projectOf(window).model();
+    // Made apart, then put into the project in one edit.
+    const qv::Ref<RDFResource> top = model.createResource(QString(), RDFSeqClass);
+    top->setTitle("Deep 0");
+    qv::Ref<RDFResource> bottom = top;
+    for (int level = 1; level < Depth; ++level) {
+        const qv::Ref<RDFResource> folder = model.createResource(QString(), RDFSeqClass);
+        folder->setTitle(QStringLiteral("Deep %1").arg(level));
+        ASSERT_TRUE(bottom->addItem(*folder));
+        bottom = folder;
+    }
+    ASSERT_TRUE(projectRoot(window)->addItem(*top));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(indexOfTitle(outlineViewOf(window), "Deep 0").isValid()) << "the sidebar shows the chain's top";
+
+    QXOpenQuicklyController& quickly = openQuickly(window);
+    QTest::keyClicks(quickly.searchField(), QStringLiteral("Deep %1").arg(Depth - 1));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(quickly.tableView()->model()->rowCount(), 1);
+    EXPECT_TRUE(shownPath(quickly, 0).endsWith(QStringLiteral("Deep %1").arg(Depth - 2))) << shownPath(quickly, 0).toStdString();
+    QTest::keyClick(quickly.searchField(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.currentEditor());
+    EXPECT_EQ(QXHistoryViewController::baseURLForURL(window.currentEditor()->currentURL()), QXHistoryViewController::baseURLForURL(bottom->URL()));
+
+    // The window goes, and with it every tree made over the chain; the program goes on.
+    window.document()->updateChangeCount(qv::DocumentChangeType::Cleared);
+    window.window()->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ProjectWindows::windows().isEmpty());
+    EXPECT_TRUE(newProject().window()->isVisible());
 }
 
 } // namespace

@@ -247,5 +247,5 @@ qv::Ref<RDFResource> ProjectItemCopies::duplicateResource(RDFResource& fragment,
         qv::Ref<RDFResource> copy = model.createResource(uri.toString(QUrl::FullyEncoded), from);
         return { copy, from.isContainer() && copy->isContainer() };
     };
-    return qv::Ref<RDFResource>(*copyTree(fragment, copyOne, [](RDFResource&, RDFResource&) { }));
+    return qv::Ref<RDFResource>(*copyTree(fragment, copyOne, [](RDFResource&, RDFResource&) {}));
 }
