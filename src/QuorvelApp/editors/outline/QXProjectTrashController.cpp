@@ -93,7 +93,7 @@ struct TrashWalk {
             const qv::Ref<RDFResource> item = level.container->items()[level.next++];
             if (item->isContainer() && !walked.contains(item.ptr())) {
                 walked.insert(item.ptr());
-                stack.append({ item.ptr(), item.ptr(), 0 });
+                stack.append({ item.ptr(), item, 0 });
                 continue;
             }
             append(item);
