@@ -89,7 +89,7 @@ TEST_F(DeepFolderChainWindowTest, OpenQuicklyAnswersALetterInATwentyThousandDeep
     QCoreApplication::processEvents();
     EXPECT_FALSE(quickly.isVisible());
     ASSERT_TRUE(window->currentEditor());
-    const qv::RefPtr<RDFResource> bottom = window->document()->model()->findResource("urn:quorvel:seq:deep-19999");
+    const qv::RefPtr<RDFResource> bottom = window->quorvelDocument()->model()->findResource("urn:quorvel:seq:deep-19999");
     ASSERT_TRUE(bottom);
     EXPECT_EQ(QXHistoryViewController::baseURLForURL(window->currentEditor()->currentURL()), QXHistoryViewController::baseURLForURL(bottom->URL()));
 }
