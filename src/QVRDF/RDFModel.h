@@ -33,11 +33,6 @@ public:
     explicit RDFModel(const QUrl& baseURL = {}, qv::RefPtr<RDFVocabulary> vocabulary = {});
     ~RDFModel() override;
 
-    // The most levels items may nest in a read document: one whose containers hold each other deeper
-    // (along any chain of memberships) is refused as unsafe, as deep XML is, for every walk over the items
-    // would cost that depth.
-    static constexpr qint64 MaximumItemDepth = 20000;
-
     // Reading: the file's URL is the base of relative URIs. `arguments` may hold RDFModelVocabularyKey.
     static qv::Result<qv::Ref<RDFModel>> modelWithContentsOfURL(const QUrl& url);
     static qv::Result<qv::Ref<RDFModel>> create(const QUrl& url, const qv::ValueDictionary& arguments);

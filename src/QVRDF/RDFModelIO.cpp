@@ -1,6 +1,7 @@
 // Reading a model from RDF/XML and writing it back.
 
 #include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFItemDepth.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFVocabulary.h"
 #include "QVRDF/RDFXMLParser.h"
@@ -244,9 +245,9 @@ qv::Result<qv::Ref<RDFModel>> RDFModel::modelWithData(const QByteArray& data, co
     auto model = qv::make<RDFModel>(baseURL, vocabulary);
     RDFModelLoader loader(*model);
     loader.load(*graph);
-    if (loader.deepestNesting() > MaximumItemDepth)
+    if (loader.deepestNesting() > QVRDF::MaximumItemDepth)
         return qv::failure(qv::Error(RDFErrorDomain, RDFErrorCode::UnsafeDocument, QStringLiteral("The document was refused."),
-            QStringLiteral("The document's items are nested more than %1 levels deep.").arg(MaximumItemDepth)));
+            QStringLiteral("The document's items are nested more than %1 levels deep.").arg(QVRDF::MaximumItemDepth)));
     return model;
 }
 

@@ -2,6 +2,7 @@
 // statements give when made one by one.
 
 #include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFItemDepth.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFReferrerCounts.h"
 
@@ -281,7 +282,7 @@ TEST(RDFReferrerCounts, MatchesAPlainCountingMap)
 // chain of memberships is refused as unsafe, like deep XML; as deep as the bound reads.
 TEST_F(RDFModelReadTest, ItemsNestedDeeperThanTheBoundAlongAnyChainAreRefused)
 {
-    constexpr qint64 bound = RDFModel::MaximumItemDepth;
+    constexpr qint64 bound = QVRDF::MaximumItemDepth;
     const auto seq = [](const QString& uri, const QStringList& items) {
         QByteArray element = "<rdf:Seq rdf:about=\"" + uri.toUtf8() + "\">";
         for (qsizetype i = 0; i < items.size(); ++i)
