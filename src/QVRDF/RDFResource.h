@@ -149,8 +149,8 @@ private:
     friend class RDFModelLoader;
     const PropertyValues* findProperty(const QString& predicate) const;
     PropertyValues& ensureProperty(const QString& predicate);
-    void setCountOfDescendents(qint64 count);
-    bool findPath(const RDFResource& item, RDFIndexPath& path, RDFResourceList* parents) const;
+    qint64 recount(QSet<const RDFResource*>& visiting);
+    bool findPath(const RDFResource& item, RDFIndexPath& path, RDFResourceList* parents, QSet<const RDFResource*>& visiting) const;
 
     QString m_uri;
     RDFModel* m_model;

@@ -115,14 +115,16 @@ RDFResourceList RDFResource::children() const
 
 // Depth first below this resource, each resource once (a read file may link its containers to each
 // other); an explicit stack, for a chain of folders may be as deep as its file is long.
-bool RDFResource::findPath(const RDFResource& item, RDFIndexPath& path, RDFResourceList* parents) const
+bool RDFResource::findPath(const RDFResource& item, RDFIndexPath& path, RDFResourceList* parents, QSet<const RDFResource*>& visited) const
 {
     struct Frame {
         const RDFResource* resource;
         qsizetype next;
     };
+    if (visited.contains(this))
+        return false;
+    visited.insert(this);
     QList<Frame> stack { { this, 0 } };
-    QSet<const RDFResource*> visited { this };
     while (!stack.isEmpty()) {
         Frame& frame = stack.last();
         if (frame.next == frame.resource->m_items.size()) {
@@ -153,7 +155,8 @@ bool RDFResource::findPath(const RDFResource& item, RDFIndexPath& path, RDFResou
 RDFIndexPath RDFResource::indexPathToItem(const RDFResource& item) const
 {
     RDFIndexPath path;
-    return findPath(item, path, nullptr) ? path : RDFIndexPath();
+    QSet<const RDFResource*> visited;
+    return findPath(item, path, nullptr, visited) ? path : RDFIndexPath();
 }
 
 qv::RefPtr<RDFResource> RDFResource::parentOfDescendent(const RDFResource& item) const
@@ -166,26 +169,15 @@ RDFResourceList RDFResource::parentsOfDescendent(const RDFResource& item) const
 {
     RDFIndexPath path;
     RDFResourceList parents;
-    return findPath(item, path, &parents) ? parents : RDFResourceList();
+    QSet<const RDFResource*> visited;
+    return findPath(item, path, &parents, visited) ? parents : RDFResourceList();
 }
 
-void RDFResource::setCountOfDescendents(qint64 count)
-{
-    if (count == m_countOfDescendents)
-        return;
-    if (!m_model) {
-        m_countOfDescendents = count;
-        return;
-    }
-    m_model->willChangeKey(*this, QStringLiteral("countOfDescendents"));
-    m_countOfDescendents = count;
-    m_model->didChangeKey(*this, QStringLiteral("countOfDescendents"));
-}
-
-// Every resource below gets its count too, the deepest first. A resource met a second time (a read file
-// may share one between containers) counts as one item with nothing below it. The walk keeps its own
-// stack: a chain of folders may be as deep as its file is long.
-void RDFResource::updateCountOfDescendents()
+// Every resource below gets its count too, the deepest first, and answers the key's observers when it
+// changes. A resource met a second time (a read file may share one between containers) counts as one item
+// with nothing below it. The walk keeps its own stack: a chain of folders may be as deep as its file is
+// long.
+qint64 RDFResource::recount(QSet<const RDFResource*>& visited)
 {
     struct Frame {
         RDFResource* resource;
@@ -193,8 +185,11 @@ void RDFResource::updateCountOfDescendents()
         qsizetype next;
         qint64 count;
     };
+    if (visited.contains(this))
+        return 0;
+    visited.insert(this);
     QList<Frame> stack { { this, children(), 0, 0 } };
-    QSet<const RDFResource*> visited { this };
+    qint64 total = 0;
     while (!stack.isEmpty()) {
         Frame& frame = stack.last();
         if (frame.next < frame.children.size()) {
@@ -206,11 +201,26 @@ void RDFResource::updateCountOfDescendents()
             }
             continue;
         }
-        RDFResource* done = frame.resource;
+        RDFResource& done = *frame.resource;
         const qint64 count = frame.count;
         stack.removeLast();
-        done->setCountOfDescendents(count);
-        if (!stack.isEmpty())
+        if (count != done.m_countOfDescendents && done.m_model) {
+            done.m_model->willChangeKey(done, QStringLiteral("countOfDescendents"));
+            done.m_countOfDescendents = count;
+            done.m_model->didChangeKey(done, QStringLiteral("countOfDescendents"));
+        } else {
+            done.m_countOfDescendents = count;
+        }
+        if (stack.isEmpty())
+            total = count;
+        else
             stack.last().count += count;
     }
+    return total;
+}
+
+void RDFResource::updateCountOfDescendents()
+{
+    QSet<const RDFResource*> visited;
+    recount(visited);
 }

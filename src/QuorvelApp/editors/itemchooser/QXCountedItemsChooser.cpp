@@ -1,5 +1,6 @@
 #include "QuorvelApp/editors/itemchooser/QXCountedItemsChooser.h"
 
+#include "QuorvelApp/model/goals/QXExportItemTree.h"
 #include "QuorvelApp/model/document/ProjectSessions.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/model/resources/ProjectItemIcons.h"
@@ -68,7 +69,7 @@ qv::Ref<QXExportItem> QXCountedItemsChooser::exportItemForResource(RDFResource& 
         const QString type = member.resourceType();
         return type == RDFSeqClass || member.isContainer() || allowedTypes.contains(type);
     };
-    return QXExportItem::makeTree(resource, makeItem, takes, [](QXExportItem& folder) { updateItem(folder); });
+    return QXExportItemTree::make(resource, makeItem, takes, [](QXExportItem& folder) { updateItem(folder); });
 }
 
 void QXCountedItemsChooser::updateItem(QXExportItem& item)

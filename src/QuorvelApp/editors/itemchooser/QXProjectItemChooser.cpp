@@ -1,5 +1,6 @@
 #include "QuorvelApp/editors/itemchooser/QXProjectItemChooser.h"
 
+#include "QuorvelApp/model/goals/QXExportItemTree.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/model/resources/ProjectItemIcons.h"
 #include "QuorvelApp/model/items/ProjectItemTypes.h"
@@ -107,7 +108,7 @@ qv::Ref<QXExportItem> QXProjectItemChooser::exportItemForResource(RDFResource& r
         return item;
     };
     // Folders stay even when nothing below them is allowed; other kinds only when allowed.
-    return QXExportItem::makeTree(resource, makeItem, [&allowedTypes](const RDFResource& child) {
+    return QXExportItemTree::make(resource, makeItem, [&allowedTypes](const RDFResource& child) {
         const QString type = child.resourceType();
         return type == RDFSeqClass || allowedTypes.contains(type);
     });

@@ -1,5 +1,6 @@
 #include "QuorvelApp/model/export/ProjectExport.h"
 
+#include "QuorvelApp/model/goals/QXExportItemTree.h"
 #include "QuorvelApp/model/document/ProjectFolders.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/model/resources/ProjectItemIcons.h"
@@ -65,7 +66,7 @@ qv::Ref<QXExportItem> ProjectExport::exportItemForResource(RDFResource& resource
         item->setImage(ProjectItemIcons::shared().iconForResource(from, isText, types && types->resourceIsStyledTextFragment(&from)));
         return item;
     };
-    return QXExportItem::makeTree(resource, makeItem, [](const RDFResource&) { return true; });
+    return QXExportItemTree::make(resource, makeItem, [](const RDFResource&) { return true; });
 }
 
 QList<qv::Ref<QXExportItem>> ProjectExport::rootExportItems() const

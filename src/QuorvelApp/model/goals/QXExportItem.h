@@ -17,7 +17,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 class QXExportItem;
@@ -42,13 +41,6 @@ public:
 
     explicit QXExportItem(RDFResource& resource);
     ~QXExportItem() override;
-
-    // The items of a resource and of everything below it: `make` makes each one's item; a folder's item
-    // takes the items of those of its resource's items that `takes` accepts, once they are all made, and
-    // `finished` (when given) then runs on it. Made through a stack of its own: a chain of folders may be
-    // as deep as its file is long.
-    static qv::Ref<QXExportItem> makeTree(RDFResource& root, const std::function<qv::Ref<QXExportItem>(RDFResource&)>& make,
-        const std::function<bool(const RDFResource&)>& takes, const std::function<void(QXExportItem&)>& finished = {});
 
     RDFResource& resource() const { return *m_resource; }
     const QList<qv::Ref<QXExportItem>>& children() const { return m_children; }
