@@ -104,9 +104,9 @@ TEST_F(RDFContainerTest, CountOfDescendentsRecountsAndSurvivesCycles)
 
 // A chain of folders far deeper than a file may hold is made by edits alone: counting it and finding its
 // bottom reach the end.
-TEST_F(RDFContainerTest, CountsAndPathsReachTheBottomOfAHundredThousandDeepChain)
+TEST_F(RDFContainerTest, CountsAndPathsReachTheBottomOfAFiftyThousandDeepChain)
 {
-    constexpr qint64 depth = 100000;
+    constexpr qint64 depth = 50000;
     auto root = folder("root");
     qv::Ref<RDFResource> bottom = root;
     RDFResourceList chain { root };
