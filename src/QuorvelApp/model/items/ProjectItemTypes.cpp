@@ -22,6 +22,8 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 // The counts of untitled items, one each for every project of the process.
@@ -94,12 +96,22 @@ QString ProjectItemTypes::localizedNameForResource(const RDFResource& resource)
 QString ProjectItemTypes::defaultItemTypeForContainer(const RDFResource* container) const
 {
     const qv::RefPtr<RDFResource> root = ProjectItemEdits::of(m_document).projectRoot();
-    qv::RefPtr<RDFResource> current(const_cast<RDFResource*>(container));
-    while (current && current != root) {
-        const QString preferred = preferredItemType(*current);
-        if (!preferred.isEmpty())
-            return preferred;
-        current = root ? root->parentOfDescendent(*current) : nullptr;
+    // The container, then the folders above it up to the root, found in one walk: a chain of folders may
+    // be as deep as its file is long.
+    if (container && container != root.get()) {
+        RDFResourceList upwards { qv::Ref<RDFResource>(const_cast<RDFResource&>(*container)) };
+        if (root) {
+            RDFResourceList above = root->parentsOfDescendent(*container);
+            if (!above.isEmpty())
+                above.removeFirst(); // the root
+            std::reverse(above.begin(), above.end());
+            upwards += above;
+        }
+        for (const qv::Ref<RDFResource>& current : std::as_const(upwards)) {
+            const QString preferred = preferredItemType(*current);
+            if (!preferred.isEmpty())
+                return preferred;
+        }
     }
     const QString uri = container ? container->stringValue() : QString();
     if (uri == QXCastContainerURI)
