@@ -34,7 +34,7 @@ const Chain& chainOfDepth(int depth)
     if (found != chains.end())
         return found->second;
     Chain& chain = chains[depth];
-    chain.root = chain.model->createResource(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass).ptr();
+    chain.root = chain.model->createResource(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass);
     chain.root->setTitle(QStringLiteral("Project"));
     RDFResource* bottom = chain.root.get();
     for (int level = 0; level < depth; ++level) {
