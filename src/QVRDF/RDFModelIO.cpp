@@ -1,6 +1,7 @@
 // Reading a model from RDF/XML and writing it back.
 
 #include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFItemDepth.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFVocabulary.h"
 #include "QVRDF/RDFXMLParser.h"
@@ -102,7 +103,7 @@ public:
         std::stable_sort(memberships.begin(), memberships.end(), [](const Membership& a, const Membership& b) {
             return a.container != b.container ? a.container < b.container : a.position < b.position;
         });
-        const std::vector<bool> closing = cycleClosings(memberships, graph.nodes.size());
+        const std::vector<bool> closing = cycleClosings(memberships, graph.nodes.size(), m_deepestNesting);
         for (size_t i = 0; i < memberships.size(); ++i) {
             const Membership& membership = memberships[i];
             RDFResource& container = *resources[size_t(membership.container)];
@@ -139,6 +140,9 @@ public:
         });
     }
 
+    // The most levels of items below one another once the cycles are broken (0 without memberships).
+    qint64 deepestNesting() const { return m_deepestNesting; }
+
 private:
     struct Membership {
         qint32 container;
@@ -149,9 +153,12 @@ private:
     // Which memberships (sorted by container) close a cycle. A walk goes down from the containers that no
     // one holds, in the order they appear, then from the rest; a membership leading back to a container on
     // the walk's current path closes a cycle, so each item keeps the place the walk met first. The walk
-    // keeps its own stack: a chain of folders in a file may be as deep as the file is long.
-    static std::vector<bool> cycleClosings(const std::vector<Membership>& memberships, size_t nodeCount)
+    // keeps its own stack: a chain of folders in a file may be as deep as the file is long. On the way it
+    // measures each container's height (the longest chain of memberships below it, cycles left out) and
+    // sets `deepest` to the greatest.
+    static std::vector<bool> cycleClosings(const std::vector<Membership>& memberships, size_t nodeCount, qint64& deepest)
     {
+        deepest = 0;
         std::vector<bool> closing(memberships.size(), false);
         if (memberships.empty())
             return closing;
@@ -167,6 +174,7 @@ private:
             OnPath,
             Done };
         std::vector<Mark> marks(nodeCount, Mark::Unvisited);
+        std::vector<qint64> heights(nodeCount, 0);
         struct Frame {
             size_t node;
             size_t next; // the next membership of the node to follow
@@ -178,15 +186,21 @@ private:
             while (!path.empty()) {
                 Frame& frame = path.back();
                 if (frame.next == firstOf[frame.node + 1]) {
-                    marks[frame.node] = Mark::Done;
+                    const size_t done = frame.node;
+                    marks[done] = Mark::Done;
+                    deepest = std::max(deepest, heights[done]);
                     path.pop_back();
+                    if (!path.empty())
+                        heights[path.back().node] = std::max(heights[path.back().node], heights[done] + 1);
                     continue;
                 }
                 const size_t index = frame.next++;
                 const auto item = size_t(memberships[index].item);
                 if (marks[item] == Mark::OnPath) {
                     closing[index] = true;
-                } else if (marks[item] == Mark::Unvisited) {
+                } else if (marks[item] == Mark::Done) {
+                    heights[frame.node] = std::max(heights[frame.node], heights[item] + 1);
+                } else {
                     marks[item] = Mark::OnPath;
                     path.push_back({ item, firstOf[item] });
                 }
@@ -214,6 +228,7 @@ private:
     }
 
     RDFModel& m_model;
+    qint64 m_deepestNesting { 0 };
 };
 
 static qv::Error readError(const QUrl& url, const QString& reason)
@@ -228,7 +243,11 @@ qv::Result<qv::Ref<RDFModel>> RDFModel::modelWithData(const QByteArray& data, co
     if (!graph)
         return qv::failure(graph.error());
     auto model = qv::make<RDFModel>(baseURL, vocabulary);
-    RDFModelLoader(*model).load(*graph);
+    RDFModelLoader loader(*model);
+    loader.load(*graph);
+    if (loader.deepestNesting() > QVRDF::MaximumItemDepth)
+        return qv::failure(qv::Error(RDFErrorDomain, RDFErrorCode::UnsafeDocument, QStringLiteral("The document was refused."),
+            QStringLiteral("The document's items are nested more than %1 levels deep.").arg(QVRDF::MaximumItemDepth)));
     return model;
 }
 

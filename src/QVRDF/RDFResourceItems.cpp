@@ -113,30 +113,50 @@ RDFResourceList RDFResource::children() const
     return isLeaf() ? RDFResourceList() : m_items;
 }
 
-// Depth first below this resource; `visiting` guards against a file whose containers hold each other.
-bool RDFResource::findPath(const RDFResource& item, RDFIndexPath& path, RDFResourceList* parents, QSet<const RDFResource*>& visiting) const
+// Depth first below this resource, each resource once (a read file may link its containers to each
+// other); an explicit stack, for a chain of folders may be as deep as its file is long.
+bool RDFResource::findPath(const RDFResource& item, RDFIndexPath& path, RDFResourceList* parents, QSet<const RDFResource*>& visited) const
 {
-    if (visiting.contains(this))
+    struct Frame {
+        const RDFResource* resource;
+        qsizetype next;
+    };
+    if (visited.contains(this))
         return false;
-    visiting.insert(this);
-    if (parents)
-        parents->append(const_cast<RDFResource&>(*this));
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        path.append(i);
-        if (m_items[i].ptr() == &item || m_items[i]->findPath(item, path, parents, visiting))
+    visited.insert(this);
+    QList<Frame> stack { { this, 0 } };
+    while (!stack.isEmpty()) {
+        Frame& frame = stack.last();
+        if (frame.next == frame.resource->m_items.size()) {
+            stack.removeLast();
+            if (!path.isEmpty())
+                path.removeLast();
+            continue;
+        }
+        const qsizetype index = frame.next++;
+        const RDFResource* child = frame.resource->m_items[index].ptr();
+        if (child == &item) {
+            path.append(index);
+            if (parents) {
+                for (const Frame& above : std::as_const(stack))
+                    parents->append(const_cast<RDFResource&>(*above.resource));
+            }
             return true;
-        path.removeLast();
+        }
+        if (!visited.contains(child)) {
+            visited.insert(child);
+            path.append(index);
+            stack.append({ child, 0 });
+        }
     }
-    if (parents)
-        parents->removeLast();
     return false;
 }
 
 RDFIndexPath RDFResource::indexPathToItem(const RDFResource& item) const
 {
     RDFIndexPath path;
-    QSet<const RDFResource*> visiting;
-    return findPath(item, path, nullptr, visiting) ? path : RDFIndexPath();
+    QSet<const RDFResource*> visited;
+    return findPath(item, path, nullptr, visited) ? path : RDFIndexPath();
 }
 
 qv::RefPtr<RDFResource> RDFResource::parentOfDescendent(const RDFResource& item) const
@@ -149,30 +169,58 @@ RDFResourceList RDFResource::parentsOfDescendent(const RDFResource& item) const
 {
     RDFIndexPath path;
     RDFResourceList parents;
-    QSet<const RDFResource*> visiting;
-    return findPath(item, path, &parents, visiting) ? parents : RDFResourceList();
+    QSet<const RDFResource*> visited;
+    return findPath(item, path, &parents, visited) ? parents : RDFResourceList();
 }
 
-qint64 RDFResource::recount(QSet<const RDFResource*>& visiting)
+// Every resource below gets its count too, the deepest first, and answers the key's observers when it
+// changes. A resource met a second time (a read file may share one between containers) counts as one item
+// with nothing below it. The walk keeps its own stack: a chain of folders may be as deep as its file is
+// long.
+qint64 RDFResource::recount(QSet<const RDFResource*>& visited)
 {
-    if (visiting.contains(this))
+    struct Frame {
+        RDFResource* resource;
+        RDFResourceList children;
+        qsizetype next;
+        qint64 count;
+    };
+    if (visited.contains(this))
         return 0;
-    visiting.insert(this);
-    qint64 count = 0;
-    for (const auto& child : children())
-        count += 1 + child->recount(visiting);
-    if (count != m_countOfDescendents && m_model) {
-        m_model->willChangeKey(*this, QStringLiteral("countOfDescendents"));
-        m_countOfDescendents = count;
-        m_model->didChangeKey(*this, QStringLiteral("countOfDescendents"));
-    } else {
-        m_countOfDescendents = count;
+    visited.insert(this);
+    QList<Frame> stack { { this, children(), 0, 0 } };
+    qint64 total = 0;
+    while (!stack.isEmpty()) {
+        Frame& frame = stack.last();
+        if (frame.next < frame.children.size()) {
+            RDFResource& child = *frame.children[frame.next++];
+            ++frame.count;
+            if (!visited.contains(&child)) {
+                visited.insert(&child);
+                stack.append({ &child, child.children(), 0, 0 });
+            }
+            continue;
+        }
+        RDFResource& done = *frame.resource;
+        const qint64 count = frame.count;
+        stack.removeLast();
+        if (count != done.m_countOfDescendents && done.m_model) {
+            done.m_model->willChangeKey(done, QStringLiteral("countOfDescendents"));
+            done.m_countOfDescendents = count;
+            done.m_model->didChangeKey(done, QStringLiteral("countOfDescendents"));
+        } else {
+            done.m_countOfDescendents = count;
+        }
+        if (stack.isEmpty())
+            total = count;
+        else
+            stack.last().count += count;
     }
-    return count;
+    return total;
 }
 
 void RDFResource::updateCountOfDescendents()
 {
-    QSet<const RDFResource*> visiting;
-    recount(visiting);
+    QSet<const RDFResource*> visited;
+    recount(visited);
 }

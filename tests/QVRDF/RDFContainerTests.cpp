@@ -102,6 +102,30 @@ TEST_F(RDFContainerTest, CountOfDescendentsRecountsAndSurvivesCycles)
     EXPECT_TRUE(root->indexPathToItem(*item("nowhere")).isEmpty());
 }
 
+// A chain of folders far deeper than a file may hold is made by edits alone: counting it and finding its
+// bottom reach the end.
+TEST_F(RDFContainerTest, CountsAndPathsReachTheBottomOfAFiftyThousandDeepChain)
+{
+    constexpr qint64 depth = 50000;
+    auto root = folder("root");
+    qv::Ref<RDFResource> bottom = root;
+    RDFResourceList chain { root };
+    for (qint64 level = 0; level < depth; ++level) {
+        qv::Ref<RDFResource> below = model->createResource(QString(), RDFSeqClass);
+        ASSERT_TRUE(bottom->addItem(*below));
+        bottom = below;
+        chain.append(below);
+    }
+    root->updateCountOfDescendents();
+    EXPECT_EQ(root->countOfDescendents(), depth);
+    EXPECT_EQ(chain[1]->countOfDescendents(), depth - 1);
+    EXPECT_EQ(chain[depth - 1]->countOfDescendents(), 1);
+    EXPECT_EQ(root->indexPathToItem(*bottom), RDFIndexPath(depth, 0));
+    chain.removeLast();
+    EXPECT_EQ(root->parentsOfDescendent(*bottom), chain);
+    EXPECT_EQ(root->parentOfDescendent(*bottom).get(), chain.last().ptr());
+}
+
 // No edit may make a folder hold itself, directly or through others: each is refused whole, changing
 // nothing, while an item held in two folders (no cycle) is fine.
 TEST_F(RDFContainerTest, AnEditThatWouldPutAFolderIntoItselfIsRefused)

@@ -2,6 +2,7 @@
 // statements give when made one by one.
 
 #include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFItemDepth.h"
 #include "QVRDF/RDFModel.h"
 #include "QVRDF/RDFReferrerCounts.h"
 
@@ -274,6 +275,58 @@ TEST(RDFReferrerCounts, MatchesAPlainCountingMap)
             wanted << entry.first;
         ASSERT_EQ(listed, wanted) << "step " << step;
         ASSERT_EQ(counts.isEmpty(), expected.empty());
+    }
+}
+
+// Every walk over the items costs their depth, so a file whose items nest deeper than the bound along any
+// chain of memberships is refused as unsafe, like deep XML; as deep as the bound reads.
+TEST_F(RDFModelReadTest, ItemsNestedDeeperThanTheBoundAlongAnyChainAreRefused)
+{
+    constexpr qint64 bound = QVRDF::MaximumItemDepth;
+    const auto seq = [](const QString& uri, const QStringList& items) {
+        QByteArray element = "<rdf:Seq rdf:about=\"" + uri.toUtf8() + "\">";
+        for (qsizetype i = 0; i < items.size(); ++i)
+            element += "<rdf:_" + QByteArray::number(i + 1) + " rdf:resource=\"" + items[i].toUtf8() + "\"/>";
+        return element + "</rdf:Seq>";
+    };
+    // "urn:root" holds a chain of `length` folders, the last holding `end` (none when empty).
+    const auto chain = [&](qint64 length, const QString& end) {
+        QByteArray file = R"(<?xml version="1.0"?><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">)";
+        file += seq(QStringLiteral("urn:root"), { QStringLiteral("urn:c0") });
+        for (qint64 i = 0; i < length; ++i) {
+            const bool last = i + 1 == length;
+            file += seq(QStringLiteral("urn:c%1").arg(i), last ? (end.isEmpty() ? QStringList() : QStringList { end }) : QStringList { QStringLiteral("urn:c%1").arg(i + 1) });
+        }
+        return file;
+    };
+    struct Case {
+        const char* name;
+        QByteArray file;
+        bool reads;
+    };
+    // The shortcut: the root holds "urn:x" (which holds "urn:y") before the chain, so a walk meets x near
+    // the top; the chain's end holds x too, which makes the longest chain two levels longer.
+    QByteArray shortcut = chain(bound - 1, QStringLiteral("urn:x"));
+    shortcut.replace(seq(QStringLiteral("urn:root"), { QStringLiteral("urn:c0") }), seq(QStringLiteral("urn:root"), { QStringLiteral("urn:x"), QStringLiteral("urn:c0") }));
+    shortcut += seq(QStringLiteral("urn:x"), { QStringLiteral("urn:y") }) + "</rdf:RDF>";
+    const Case cases[] = {
+        { "as deep as the bound", chain(bound, QString()) + "</rdf:RDF>", true },
+        { "one level deeper", chain(bound + 1, QString()) + "</rdf:RDF>", false },
+        { "deeper through a shortcut", shortcut, false },
+    };
+    for (const Case& test : cases) {
+        auto model = RDFModel::modelWithData(test.file, readBase);
+        ASSERT_EQ(bool(model), test.reads) << test.name;
+        if (!model) {
+            EXPECT_EQ(model.error().domain(), RDFErrorDomain) << test.name;
+            EXPECT_EQ(model.error().code(), RDFErrorCode::UnsafeDocument) << test.name;
+            EXPECT_TRUE(model.error().localizedFailureReason().contains(QStringLiteral("nested more than %1 levels deep").arg(bound)))
+                << test.name << ": " << model.error().localizedFailureReason().toStdString();
+            continue;
+        }
+        auto root = (*model)->findResource(QStringLiteral("urn:root"));
+        root->updateCountOfDescendents();
+        EXPECT_EQ(root->countOfDescendents(), bound) << test.name;
     }
 }
 

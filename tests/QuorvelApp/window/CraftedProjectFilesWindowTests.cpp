@@ -3,6 +3,7 @@
 // away; afterwards the program goes on working (a new project opens in its window).
 
 #include "CraftedProjectSupport.h"
+#include "CraftedStories.h"
 #include "ResidentMemory.h"
 
 #include "platform/foundation/AtomicFile.h"
@@ -92,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CraftedProjectFile,
     ::testing::Values(
         CraftedCase { "StoryNestedDeep", "story.rdf", [] { return nested(100000); }, false, "nested more than 256 levels deep" },
         CraftedCase { "StoryNestedWithinBounds", "story.rdf", [] { return nested(50); }, true, "" },
+        CraftedCase { "StoryChainedDeep", "story.rdf", [] { return windowtest::folderChain(100000); }, false, "items are nested more than 20000 levels deep" },
         CraftedCase { "StoryNotUTF8", "story.rdf", notUTF8, false, "UTF-8" },
         CraftedCase { "ContentsNestedDeep", "contents.rdf", [] { return nested(100000); }, true, "" },
         CraftedCase { "WorkspaceNotAList", "settings/current-workspace.plist", [] { return QByteArray("bplist00\xff\xff").repeated(1000); }, true, "" },

@@ -50,13 +50,12 @@ TEST(OpenQuicklySearchTest, TypedLettersMatchInOrderAtTheirEarliestPlaceAndRankB
     for (const Case& test : cases) {
         qv::Ref<RDFResource> item = model->createResource(QString(), RDFSeqClass);
         item->setTitle(QString::fromUtf8(test.title));
-        const auto result = QXOpenQuicklySearch::resultForResource(item, "Project", QString::fromUtf8(test.typed));
+        const auto result = QXOpenQuicklySearch::resultForResource(item, QString::fromUtf8(test.typed));
         ASSERT_EQ(result.has_value(), test.rank.has_value()) << test.title << " / " << test.typed;
         if (!result)
             continue;
         EXPECT_EQ(result->rank, *test.rank) << test.title << " / " << test.typed;
         EXPECT_EQ(indexesOf(result->matchResultIndices), test.positions) << test.title << " / " << test.typed;
-        EXPECT_EQ(result->path, "Project");
     }
 }
 
@@ -95,7 +94,7 @@ protected:
     {
         QStringList found;
         for (const QXOpenQuicklyResult& result : controller.results())
-            found << result.resource->title() + " | " + result.path;
+            found << result.resource->title() + " | " + result.path();
         return found;
     }
     static void type(QXOpenQuicklyController& controller, const QString& text)
@@ -120,7 +119,7 @@ TEST_F(OpenQuicklyTest, HeadingsAreFoundOnlyWhileTheirTextShowsItsOutlineWithThe
     const auto found = [&](const char* typed) {
         QStringList titles;
         for (const QXOpenQuicklyResult& result : QXOpenQuicklySearch::resultsBelow(root, typed))
-            titles << result.resource->title() + " | " + result.path;
+            titles << result.resource->title() + " | " + result.path();
         return titles;
     };
     EXPECT_EQ(found("ar"), (QStringList { "Chapter One | Project ▸ Drafts", "Chapter Two | Project ▸ Drafts" }));

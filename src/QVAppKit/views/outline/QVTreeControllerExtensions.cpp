@@ -16,40 +16,57 @@ qv::ValueArray childrenOf(const qv::TreeController& controller, const qv::Object
     return controller.childrenKeyPath().isEmpty() ? qv::ValueArray() : object.valueForKey(controller.childrenKeyPath()).toArray();
 }
 
-std::optional<qv::IndexPath> searchLevel(const qv::TreeController& controller, const std::optional<qv::IndexPath>& prefix, const qv::ValueArray& children, qint64 count, const qv::Object& target)
+// The children of a level below which the walk looks, and how many of them count.
+qint64 countBelow(const qv::TreeController& controller, const qv::Object& object, qv::ValueArray& children)
 {
-    for (qint64 i = 0; i < count && i < children.size(); ++i) {
-        const qv::Object* child = children[i].objectPointer();
-        if (!child)
-            continue;
-        qv::ValueArray grandchildren;
-        qint64 grandcount = 0;
-        if (!isLeafObject(controller, *child)) {
-            grandcount = controller.countKeyPath().isEmpty() ? -1 : qint64(quint32(child->valueForKey(controller.countKeyPath()).toInteger()));
-            if (grandcount != 0) {
-                grandchildren = childrenOf(controller, *child);
-                if (grandcount < 0)
-                    grandcount = grandchildren.size();
-            }
-        }
-        const bool matches = target.isEqual(*child);
-        if (!matches && grandcount == 0)
-            continue;
-        const qv::IndexPath path = prefix ? prefix->indexPathByAddingIndex(i) : qv::IndexPath { i };
-        if (matches)
-            return path;
-        if (auto found = searchLevel(controller, path, grandchildren, grandcount, target))
-            return found;
+    if (isLeafObject(controller, object))
+        return 0;
+    qint64 count = controller.countKeyPath().isEmpty() ? -1 : qint64(quint32(object.valueForKey(controller.countKeyPath()).toInteger()));
+    if (count != 0) {
+        children = childrenOf(controller, object);
+        if (count < 0)
+            count = children.size();
     }
-    return std::nullopt;
+    return count;
 }
 
 } // namespace
 
+// The walks below keep their own stacks: a chain of folders may be as deep as its file is long.
 std::optional<qv::IndexPath> indexPathToObject(const qv::TreeController& controller, const qv::Object& object)
 {
+    struct Level {
+        qv::ValueArray children;
+        qint64 count;
+        qint64 next;
+    };
     const qv::ValueArray content = controller.content();
-    return searchLevel(controller, std::nullopt, content, content.size(), object);
+    QList<Level> stack { { content, content.size(), 0 } };
+    QList<qint64> path; // the index of each level's child being walked, but the deepest level's
+    while (!stack.isEmpty()) {
+        Level& level = stack.last();
+        if (level.next >= level.count || level.next >= level.children.size()) {
+            stack.removeLast();
+            if (!path.isEmpty())
+                path.removeLast();
+            continue;
+        }
+        const qint64 index = level.next++;
+        const qv::Object* child = level.children[index].objectPointer();
+        if (!child)
+            continue;
+        qv::ValueArray grandchildren;
+        const qint64 grandcount = countBelow(controller, *child, grandchildren);
+        if (object.isEqual(*child)) {
+            path.append(index);
+            return qv::IndexPath(path);
+        }
+        if (grandcount == 0)
+            continue;
+        path.append(index);
+        stack.append({ std::move(grandchildren), grandcount, 0 });
+    }
+    return std::nullopt;
 }
 
 qv::Object* objectAtIndexPath(const qv::TreeController& controller, const qv::IndexPath& path, qv::Object** parent, qint64* childIndex)
@@ -78,16 +95,20 @@ qv::Object* objectAtIndexPath(const qv::TreeController& controller, const qv::In
 
 bool objectIsDescendentOfObject(const qv::TreeController& controller, const qv::Object& object, const qv::Object& ancestor)
 {
-    if (&object == &ancestor || isLeafObject(controller, ancestor))
+    if (&object == &ancestor)
         return false;
-    const qv::ValueArray children = childrenOf(controller, ancestor);
-    for (const qv::Value& child : children) {
-        if (child.objectPointer() && object.isEqual(*child.objectPointer()))
-            return true;
-    }
-    for (const qv::Value& child : children) {
-        if (child.objectPointer() && objectIsDescendentOfObject(controller, object, *child.objectPointer()))
-            return true;
+    QList<const qv::Object*> pending { &ancestor };
+    while (!pending.isEmpty()) {
+        const qv::Object* node = pending.takeLast();
+        if (isLeafObject(controller, *node))
+            continue;
+        for (const qv::Value& child : childrenOf(controller, *node)) {
+            if (const qv::Object* below = child.objectPointer()) {
+                if (object.isEqual(*below))
+                    return true;
+                pending.append(below);
+            }
+        }
     }
     return false;
 }
@@ -99,16 +120,27 @@ bool objectIsDescendentOfObjects(const qv::TreeController& controller, const qv:
 
 qv::Object* parentOfObject(const qv::TreeController& controller, const qv::Object& object, const qv::Object& ancestor)
 {
-    if (isLeafObject(controller, ancestor))
-        return nullptr;
-    for (const qv::Value& value : childrenOf(controller, ancestor)) {
-        const qv::Object* child = value.objectPointer();
+    struct Level {
+        const qv::Object* parent;
+        qv::ValueArray children;
+        qsizetype next;
+    };
+    QList<Level> stack;
+    if (!isLeafObject(controller, ancestor))
+        stack.append({ &ancestor, childrenOf(controller, ancestor), 0 });
+    while (!stack.isEmpty()) {
+        Level& level = stack.last();
+        if (level.next == level.children.size()) {
+            stack.removeLast();
+            continue;
+        }
+        const qv::Object* child = level.children[level.next++].objectPointer();
         if (!child)
             continue;
         if (child == &object)
-            return const_cast<qv::Object*>(&ancestor);
-        if (qv::Object* found = parentOfObject(controller, object, *child))
-            return found;
+            return const_cast<qv::Object*>(level.parent);
+        if (!isLeafObject(controller, *child))
+            stack.append({ child, childrenOf(controller, *child), 0 });
     }
     return nullptr;
 }

@@ -21,9 +21,20 @@ QVTreeNode::QVTreeNode(QVTreeController& controller)
 {
 }
 
+// The descendants go one after another, never each inside its parent's destructor: a chain of folders
+// may be as deep as its file is long. A node someone else still holds keeps its children.
 QVTreeNode::~QVTreeNode()
 {
     removeObservers();
+    QList<qv::Ref<QVTreeNode>> released = std::move(m_children);
+    while (!released.isEmpty()) {
+        const qv::Ref<QVTreeNode> node = released.takeLast();
+        if (node->refCount() == 1) {
+            node->removeObservers();
+            released.append(std::move(node->m_children));
+            node->m_children.clear();
+        }
+    }
 }
 
 const qv::KeyTable& QVTreeNode::keyTable() const
@@ -53,39 +64,65 @@ bool QVTreeNode::isLeaf() const
 
 void QVTreeNode::setObservedObject(const qv::RefPtr<qv::Object>& object)
 {
-    removeObservers();
-    m_observedObject = object;
-    addObservers();
+    observe(object);
     updateChildren();
 }
 
-void QVTreeNode::setKeyPaths(const QStringList& keyPaths)
+void QVTreeNode::observe(const qv::RefPtr<qv::Object>& object)
 {
-    if (keyPaths == m_keyPaths)
-        return;
     removeObservers();
-    m_keyPaths = keyPaths;
+    m_observedObject = object;
     addObservers();
-    for (const qv::Ref<QVTreeNode>& child : m_children)
-        child->setKeyPaths(keyPaths);
 }
 
+// The walks over a node's subtree below keep their own stacks: a chain of folders may be as deep as its
+// file is long.
+void QVTreeNode::setKeyPaths(const QStringList& keyPaths)
+{
+    QList<QVTreeNode*> pending { this };
+    while (!pending.isEmpty()) {
+        QVTreeNode* node = pending.takeLast();
+        if (keyPaths == node->m_keyPaths)
+            continue;
+        node->removeObservers();
+        node->m_keyPaths = keyPaths;
+        node->addObservers();
+        for (const qv::Ref<QVTreeNode>& child : node->m_children)
+            pending.append(child.ptr());
+    }
+}
+
+static bool sameSortDescriptors(const std::optional<QList<qv::SortDescriptor>>& a, const std::optional<QList<qv::SortDescriptor>>& b)
+{
+    return a.has_value() == b.has_value() && (!a || (a->size() == b->size() && std::equal(a->begin(), a->end(), b->begin(), [](const qv::SortDescriptor& x, const qv::SortDescriptor& y) { return x.keyPath == y.keyPath && x.ascending == y.ascending; })));
+}
+
+// Every node whose descriptors change sorts its children after all of its descendants have sorted theirs.
 void QVTreeNode::setSortDescriptors(const std::optional<QList<qv::SortDescriptor>>& descriptors)
 {
-    if (descriptors.has_value() == m_sortDescriptors.has_value() && (!descriptors || descriptors->size() == m_sortDescriptors->size() && std::equal(descriptors->begin(), descriptors->end(), m_sortDescriptors->begin(), [](const qv::SortDescriptor& a, const qv::SortDescriptor& b) { return a.keyPath == b.keyPath && a.ascending == b.ascending; })))
-        return;
-    m_sortDescriptors = descriptors;
-    for (const qv::Ref<QVTreeNode>& child : m_children)
-        child->setSortDescriptors(descriptors);
-    if (!descriptors)
-        return;
-    changeChildren([&] {
-        std::stable_sort(m_children.begin(), m_children.end(), [&](const qv::Ref<QVTreeNode>& a, const qv::Ref<QVTreeNode>& b) {
-            return qv::compareBySortDescriptors(*a, *b, *descriptors) < 0;
+    QList<QVTreeNode*> changing; // each node before its descendants
+    QList<QVTreeNode*> pending { this };
+    while (!pending.isEmpty()) {
+        QVTreeNode* node = pending.takeLast();
+        if (sameSortDescriptors(descriptors, node->m_sortDescriptors))
+            continue;
+        changing.append(node);
+        for (const qv::Ref<QVTreeNode>& child : node->m_children)
+            pending.append(child.ptr());
+    }
+    for (auto it = changing.rbegin(); it != changing.rend(); ++it) {
+        QVTreeNode& node = **it;
+        node.m_sortDescriptors = descriptors;
+        if (!descriptors)
+            continue;
+        node.changeChildren([&] {
+            std::stable_sort(node.m_children.begin(), node.m_children.end(), [&](const qv::Ref<QVTreeNode>& a, const qv::Ref<QVTreeNode>& b) {
+                return qv::compareBySortDescriptors(*a, *b, *descriptors) < 0;
+            });
         });
-    });
-    if (QVTreeController* controller = m_controller.get())
-        controller->treeNodeDidChange(*this, true);
+        if (QVTreeController* controller = node.m_controller.get())
+            controller->treeNodeDidChange(node, true);
+    }
 }
 
 qv::ValueArray QVTreeNode::observedChildren() const
@@ -141,13 +178,40 @@ void QVTreeNode::changeChildren(const std::function<void()>& change)
     didChangeValueForKey(Key::children);
 }
 
+// Each node takes its new children once their own subtrees are built, the deepest first, as the
+// controller expects.
 void QVTreeNode::updateChildren()
 {
-    if (isLeaf())
-        return;
+    struct Frame {
+        QVTreeNode* node;
+        QList<qv::Ref<QVTreeNode>> fresh;
+        QList<QVTreeNode*> made; // the new ones among them, whose subtrees are built next
+        qsizetype next;
+    };
+    QList<Frame> stack;
+    const auto begin = [&stack](QVTreeNode& node) {
+        if (node.isLeaf())
+            return;
+        Frame frame { &node, {}, {}, 0 };
+        node.gatherChildren(frame.fresh, frame.made);
+        stack.append(std::move(frame));
+    };
+    begin(*this);
+    while (!stack.isEmpty()) {
+        Frame& frame = stack.last();
+        if (frame.next < frame.made.size()) {
+            begin(*frame.made[frame.next++]);
+            continue;
+        }
+        Frame done = stack.takeLast();
+        done.node->changeChildren([&] { done.node->m_children = std::move(done.fresh); });
+    }
+}
+
+void QVTreeNode::gatherChildren(QList<qv::Ref<QVTreeNode>>& fresh, QList<QVTreeNode*>& made)
+{
     QVTreeController* controller = m_controller.get();
     QList<qv::Ref<QVTreeNode>> old = m_children;
-    QList<qv::Ref<QVTreeNode>> fresh;
     for (const qv::Value& element : observedChildren()) {
         const qv::Object* object = element.objectPointer();
         auto reused = std::find_if(old.begin(), old.end(), [&](const qv::Ref<QVTreeNode>& child) { return child->observedObject() == object; });
@@ -161,7 +225,8 @@ void QVTreeNode::updateChildren()
         qv::Ref<QVTreeNode> node = makeNodeOfSameClass(*controller);
         node->m_parent = this;
         node->setKeyPaths(m_keyPaths);
-        node->setObservedObject(element.toObject());
+        node->observe(element.toObject());
+        made.append(node.ptr());
         fresh.append(node);
     }
     if (m_sortDescriptors) {
@@ -169,7 +234,6 @@ void QVTreeNode::updateChildren()
             return qv::compareBySortDescriptors(*a, *b, *m_sortDescriptors) < 0;
         });
     }
-    changeChildren([&] { m_children = std::move(fresh); });
 }
 
 void QVTreeNode::insertChild(const qv::Ref<QVTreeNode>& child, qsizetype index)
@@ -247,28 +311,41 @@ bool QVTreeNode::isDescendantOfNodeInArray(const QList<QVTreeNode*>& nodes) cons
 
 QVTreeNode* QVTreeNode::descendantNodeWithObservedObject(const qv::Object* object) const
 {
-    for (const qv::Ref<QVTreeNode>& child : m_children) {
+    struct Frame {
+        const QVTreeNode* node;
+        qsizetype next;
+    };
+    QList<Frame> stack { { this, 0 } };
+    while (!stack.isEmpty()) {
+        Frame& frame = stack.last();
+        if (frame.next == frame.node->m_children.size()) {
+            stack.removeLast();
+            continue;
+        }
+        QVTreeNode* child = frame.node->m_children[frame.next++].ptr();
         if (child->observedObject() == object)
-            return child.ptr();
-        if (QVTreeNode* found = child->descendantNodeWithObservedObject(object))
-            return found;
+            return child;
+        stack.append({ child, 0 });
     }
     return nullptr;
 }
 
 QVTreeNode& QVTreeNode::lastDescendantOrSelf()
 {
-    return m_children.isEmpty() ? *this : m_children.last()->lastDescendantOrSelf();
+    QVTreeNode* node = this;
+    while (!node->m_children.isEmpty())
+        node = node->m_children.last().ptr();
+    return *node;
 }
 
 std::optional<qv::IndexPath> QVTreeNode::indexPath() const
 {
-    const QVTreeNode* up = parent();
-    if (!up)
+    QList<qint64> indexes;
+    for (const QVTreeNode* node = this; const QVTreeNode* up = node->parent(); node = up)
+        indexes.prepend(up->indexOfChild(*node));
+    if (indexes.isEmpty())
         return std::nullopt;
-    const qint64 index = up->indexOfChild(*this);
-    const std::optional<qv::IndexPath> above = up->indexPath();
-    return above ? above->indexPathByAddingIndex(index) : qv::IndexPath { index };
+    return qv::IndexPath(std::move(indexes));
 }
 
 QVTreeNode* QVTreeNode::nodeForIndexPath(const std::optional<qv::IndexPath>& path)
@@ -294,9 +371,14 @@ qsizetype QVTreeNode::depth() const
 
 QStringList QVTreeNode::printLines() const
 {
-    QStringList lines { QStringLiteral("%1%2 %3").arg(QString(depth(), QLatin1Char(' '))).arg(QString::asprintf("%p", static_cast<const void*>(this))).arg(m_observedObject ? m_observedObject->description() : QStringLiteral("(null)")) };
-    for (const qv::Ref<QVTreeNode>& child : m_children)
-        lines += child->printLines();
+    QStringList lines;
+    QList<const QVTreeNode*> pending { this };
+    while (!pending.isEmpty()) {
+        const QVTreeNode* node = pending.takeLast();
+        lines << QStringLiteral("%1%2 %3").arg(QString(node->depth(), QLatin1Char(' '))).arg(QString::asprintf("%p", static_cast<const void*>(node))).arg(node->m_observedObject ? node->m_observedObject->description() : QStringLiteral("(null)"));
+        for (auto child = node->m_children.crbegin(); child != node->m_children.crend(); ++child)
+            pending.append(child->ptr());
+    }
     return lines;
 }
 

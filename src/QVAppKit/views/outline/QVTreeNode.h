@@ -101,6 +101,10 @@ private:
     void addObservers();
     void removeObservers();
     void observedValueDidChange(bool childrenChanged);
+    // Observes the object without building children.
+    void observe(const qv::RefPtr<qv::Object>& object);
+    // The children the observed object asks for: the nodes kept, and the new ones (in `made` too), sorted.
+    void gatherChildren(QList<qv::Ref<QVTreeNode>>& fresh, QList<QVTreeNode*>& made);
     void changeChildren(const std::function<void()>& change);
 
     bool m_ignoreObservedChanges { false };

@@ -473,19 +473,33 @@ qv::RefPtr<RDFResource> QXHistoryViewController::representedObjectForURL(const Q
 namespace {
 
 // Depth first through the containers below `container`; a container met twice (a damaged project that
-// holds a folder inside itself) is not searched again.
+// holds a folder inside itself) is not searched again. The walk keeps its own stack: a chain of folders
+// may be as deep as its file is long.
 RDFResource* enclosingContainerInTree(RDFResource& container, const RDFResource& resource, QSet<const RDFResource*>& visited)
 {
-    if (visited.contains(&container))
-        return nullptr;
-    visited.insert(&container);
-    for (const qv::Ref<RDFResource>& item : container.items()) {
-        if (item.ptr() == &resource)
-            return &container;
-        if (!item->isLeaf()) {
-            if (RDFResource* found = enclosingContainerInTree(item, resource, visited))
-                return found;
+    struct Level {
+        RDFResource* container;
+        qsizetype next;
+    };
+    QList<Level> stack;
+    const auto enter = [&](RDFResource& below) {
+        if (visited.contains(&below))
+            return;
+        visited.insert(&below);
+        stack.append({ &below, 0 });
+    };
+    enter(container);
+    while (!stack.isEmpty()) {
+        Level& level = stack.last();
+        if (level.next == level.container->itemCount()) {
+            stack.removeLast();
+            continue;
         }
+        RDFResource& item = *level.container->items()[level.next++];
+        if (&item == &resource)
+            return level.container;
+        if (!item.isLeaf())
+            enter(item);
     }
     return nullptr;
 }

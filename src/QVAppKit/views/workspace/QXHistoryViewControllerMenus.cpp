@@ -48,15 +48,28 @@ qv::MenuItem* addResourceEntry(QXHistoryViewController& pane, const RDFResource&
     return item;
 }
 
+// The walks over the trees keep their own stacks: a chain of folders may be as deep as its file is long.
+// A damaged project may hold a container inside itself: each subtree is walked once.
+struct TreeLevel {
+    QList<qv::Ref<RDFResource>> resources;
+    qsizetype next;
+};
+
 void addResourceEntries(QXHistoryViewController& pane, const QList<qv::Ref<RDFResource>>& resources, qint64 level, qv::Menu& menu, const QString& action,
     QSet<const RDFResource*>& visited)
 {
-    for (const qv::Ref<RDFResource>& resource : resources) {
-        addResourceEntry(pane, resource, level, menu, action);
-        // A damaged project may hold a container inside itself: each subtree is listed once.
+    QList<TreeLevel> stack { { resources, 0 } };
+    while (!stack.isEmpty()) {
+        TreeLevel& here = stack.last();
+        if (here.next == here.resources.size()) {
+            stack.removeLast();
+            continue;
+        }
+        const qv::Ref<RDFResource> resource = here.resources[here.next++];
+        addResourceEntry(pane, resource, level + stack.size() - 1, menu, action);
         if (!resource->isLeaf() && !visited.contains(resource.ptr())) {
             visited.insert(resource.ptr());
-            addResourceEntries(pane, resource->children(), level + 1, menu, action, visited);
+            stack.append({ resource->children(), 0 });
         }
     }
 }
@@ -71,13 +84,19 @@ struct TreePlace {
 
 TreePlace findInTrees(const QList<qv::Ref<RDFResource>>& resources, qint64 level, const RDFResource& target, QSet<const RDFResource*>& visited)
 {
-    for (const qv::Ref<RDFResource>& resource : resources) {
+    QList<TreeLevel> stack { { resources, 0 } };
+    while (!stack.isEmpty()) {
+        TreeLevel& here = stack.last();
+        if (here.next == here.resources.size()) {
+            stack.removeLast();
+            continue;
+        }
+        const qv::Ref<RDFResource> resource = here.resources[here.next++];
         if (resource.ptr() == &target)
-            return { resource.ptr(), level };
+            return { resource.ptr(), level + stack.size() - 1 };
         if (!resource->isLeaf() && !visited.contains(resource.ptr())) {
             visited.insert(resource.ptr());
-            if (const TreePlace found = findInTrees(resource->children(), level + 1, target, visited); found.resource)
-                return found;
+            stack.append({ resource->children(), 0 });
         }
     }
     return {};

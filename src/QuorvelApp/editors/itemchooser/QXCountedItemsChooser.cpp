@@ -1,5 +1,6 @@
 #include "QuorvelApp/editors/itemchooser/QXCountedItemsChooser.h"
 
+#include "QuorvelApp/model/goals/QXExportItemTree.h"
 #include "QuorvelApp/model/document/ProjectSessions.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/model/resources/ProjectItemIcons.h"
@@ -52,26 +53,23 @@ void QXCountedItemsChooser::buildTreeFromDocument()
 
 qv::Ref<QXExportItem> QXCountedItemsChooser::exportItemForResource(RDFResource& resource, const QStringList& allowedTypes)
 {
-    qv::Ref<QXExportItem> item = qv::make<QXExportItem>(resource);
-    item->setDelegate(this);
-    item->setShouldObserveChildren(true);
-    if (m_document.get())
-        item->setImage(ProjectItemIcons::shared().iconForResource(resource, ProjectItemTypes::resourceIsStyledTextObject(&resource), false));
-    const bool counted = resource.valueForKey(IncludeInProjectWordCountKey).toBool();
-    item->setSelectionState(counted ? QXExportItem::On : QXExportItem::Off);
-    if (counted)
-        ++m_itemCount;
-    if (item->isLeaf())
+    const auto makeItem = [this](RDFResource& from) {
+        qv::Ref<QXExportItem> item = qv::make<QXExportItem>(from);
+        item->setDelegate(this);
+        item->setShouldObserveChildren(true);
+        if (m_document.get())
+            item->setImage(ProjectItemIcons::shared().iconForResource(from, ProjectItemTypes::resourceIsStyledTextObject(&from), false));
+        const bool counted = from.valueForKey(IncludeInProjectWordCountKey).toBool();
+        item->setSelectionState(counted ? QXExportItem::On : QXExportItem::Off);
+        if (counted)
+            ++m_itemCount;
         return item;
-    QList<qv::Ref<QXExportItem>> children;
-    for (const auto& member : resource.items()) {
-        const QString type = member->resourceType();
-        if (type == RDFSeqClass || member->isContainer() || allowedTypes.contains(type))
-            children.append(exportItemForResource(*member, allowedTypes));
-    }
-    item->setChildren(children);
-    updateItem(item);
-    return item;
+    };
+    const auto takes = [&allowedTypes](const RDFResource& member) {
+        const QString type = member.resourceType();
+        return type == RDFSeqClass || member.isContainer() || allowedTypes.contains(type);
+    };
+    return QXExportItemTree::make(resource, makeItem, takes, [](QXExportItem& folder) { updateItem(folder); });
 }
 
 void QXCountedItemsChooser::updateItem(QXExportItem& item)
@@ -102,15 +100,20 @@ QXExportItem* QXCountedItemsChooser::parentOfItem(QXExportItem& item) const
     return nullptr;
 }
 
+// Depth first below the ancestor, through a stack of its own.
 QXExportItem* QXCountedItemsChooser::parentOfItem(QXExportItem& item, QXExportItem& ancestor)
 {
-    if (ancestor.isLeaf())
-        return nullptr;
-    for (const qv::Ref<QXExportItem>& child : ancestor.children()) {
-        if (child.ptr() == &item)
-            return &ancestor;
-        if (QXExportItem* parent = parentOfItem(item, child))
-            return parent;
+    QList<QXExportItem*> pending { &ancestor };
+    while (!pending.isEmpty()) {
+        QXExportItem* parent = pending.takeLast();
+        if (parent->isLeaf())
+            continue;
+        for (const qv::Ref<QXExportItem>& child : parent->children()) {
+            if (child.ptr() == &item)
+                return parent;
+        }
+        for (auto child = parent->children().crbegin(); child != parent->children().crend(); ++child)
+            pending.append(child->ptr());
     }
     return nullptr;
 }
@@ -121,13 +124,17 @@ void QXCountedItemsChooser::updateParentsOfItem(QXExportItem& item) const
         updateItem(*parent);
 }
 
-void QXCountedItemsChooser::recursiveSetSelectionState(qint64 state, QXExportItem& item)
+void QXCountedItemsChooser::recursiveSetSelectionState(qint64 state, QXExportItem& top)
 {
-    item.setSelectionState(state);
-    if (item.isLeaf())
-        item.resource().setValueForKey(state == QXExportItem::On, IncludeInProjectWordCountKey);
-    for (const qv::Ref<QXExportItem>& child : item.children())
-        recursiveSetSelectionState(state, child);
+    QList<QXExportItem*> pending { &top };
+    while (!pending.isEmpty()) {
+        QXExportItem& item = *pending.takeLast();
+        item.setSelectionState(state);
+        if (item.isLeaf())
+            item.resource().setValueForKey(state == QXExportItem::On, IncludeInProjectWordCountKey);
+        for (auto child = item.children().crbegin(); child != item.children().crend(); ++child)
+            pending.append(child->ptr());
+    }
 }
 
 void QXCountedItemsChooser::setObjectValue(qint64 value, QXExportItem* item)

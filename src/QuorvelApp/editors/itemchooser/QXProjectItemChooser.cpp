@@ -1,5 +1,6 @@
 #include "QuorvelApp/editors/itemchooser/QXProjectItemChooser.h"
 
+#include "QuorvelApp/model/goals/QXExportItemTree.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/model/resources/ProjectItemIcons.h"
 #include "QuorvelApp/model/items/ProjectItemTypes.h"
@@ -98,22 +99,19 @@ void QXProjectItemChooser::buildTreeWithRootResource(RDFResource& root, const QS
 
 qv::Ref<QXExportItem> QXProjectItemChooser::exportItemForResource(RDFResource& resource, const QStringList& allowedTypes) const
 {
-    qv::Ref<QXExportItem> item = qv::make<QXExportItem>(resource);
-    if (QuorvelDocument* document = m_document.get()) {
-        const bool fragment = document->component<ProjectItemTypes>() && ProjectItemTypes::of(*document).resourceIsStyledTextFragment(&resource);
-        item->setImage(ProjectItemIcons::shared().iconForResource(resource, ProjectItemTypes::resourceIsStyledTextObject(&resource), fragment));
-    }
-    if (item->isLeaf())
+    const auto makeItem = [this](RDFResource& from) {
+        qv::Ref<QXExportItem> item = qv::make<QXExportItem>(from);
+        if (QuorvelDocument* document = m_document.get()) {
+            const bool fragment = document->component<ProjectItemTypes>() && ProjectItemTypes::of(*document).resourceIsStyledTextFragment(&from);
+            item->setImage(ProjectItemIcons::shared().iconForResource(from, ProjectItemTypes::resourceIsStyledTextObject(&from), fragment));
+        }
         return item;
+    };
     // Folders stay even when nothing below them is allowed; other kinds only when allowed.
-    QList<qv::Ref<QXExportItem>> children;
-    for (const qv::Ref<RDFResource>& child : resource.children()) {
-        const QString type = child->resourceType();
-        if (type == RDFSeqClass || allowedTypes.contains(type))
-            children.append(exportItemForResource(child, allowedTypes));
-    }
-    item->setChildren(children);
-    return item;
+    return QXExportItemTree::make(resource, makeItem, [&allowedTypes](const RDFResource& child) {
+        const QString type = child.resourceType();
+        return type == RDFSeqClass || allowedTypes.contains(type);
+    });
 }
 
 void QXProjectItemChooser::reloadOutline()
@@ -128,18 +126,24 @@ void QXProjectItemChooser::reloadOutline()
     outlineViewSelectionDidChange();
 }
 
-void QXProjectItemChooser::addRows(const QXExportItem& item, QTreeWidgetItem* parent)
+// A row for the item and each below it, in the tree's order; a stack of its own, for a chain of folders
+// may be as deep as its file is long.
+void QXProjectItemChooser::addRows(const QXExportItem& top, QTreeWidgetItem* topParent)
 {
-    auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_outlineView);
-    row->setText(0, item.title());
-    row->setIcon(0, item.image());
-    m_itemsOfRows.insert(row, const_cast<QXExportItem*>(&item));
-    if (!item.isLeaf()) {
+    QList<std::pair<const QXExportItem*, QTreeWidgetItem*>> pending { { &top, topParent } };
+    while (!pending.isEmpty()) {
+        const auto [item, parent] = pending.takeLast();
+        auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_outlineView);
+        row->setText(0, item->title());
+        row->setIcon(0, item->image());
+        m_itemsOfRows.insert(row, const_cast<QXExportItem*>(item));
+        if (item->isLeaf())
+            continue;
         // Folders can be opened but not chosen.
         row->setFlags(row->flags() & ~Qt::ItemIsSelectable);
         row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        for (const qv::Ref<QXExportItem>& child : item.children())
-            addRows(child, row);
+        for (auto child = item->children().crbegin(); child != item->children().crend(); ++child)
+            pending.append({ child->ptr(), row });
     }
 }
 

@@ -57,21 +57,46 @@ void QXProjectTrashController::completeEmptyTrash(int returnCode)
 
 namespace {
 
+// Every item below a container, each after the items inside it, each once. The walk keeps its own stack:
+// a chain of folders may be as deep as its file is long.
 struct TrashWalk {
     RDFResourceList& array;
     QSet<const RDFResource*> walked;
     QSet<const RDFResource*> appended;
 
-    void gather(const RDFResource& container)
+    void append(const qv::Ref<RDFResource>& item)
     {
-        walked.insert(&container);
-        for (const auto& item : container.items()) {
-            if (item->isContainer() && !walked.contains(item.ptr()))
-                gather(*item);
-            if (!appended.contains(item.ptr())) {
-                appended.insert(item.ptr());
-                array.append(item);
+        if (!appended.contains(item.ptr())) {
+            appended.insert(item.ptr());
+            array.append(item);
+        }
+    }
+
+    void gather(const RDFResource& top)
+    {
+        struct Level {
+            const RDFResource* container;
+            qv::RefPtr<RDFResource> item; // the container as an item of the one above; null at the top
+            qsizetype next;
+        };
+        walked.insert(&top);
+        QList<Level> stack { { &top, nullptr, 0 } };
+        while (!stack.isEmpty()) {
+            Level& level = stack.last();
+            if (level.next == level.container->itemCount()) {
+                const qv::RefPtr<RDFResource> done = level.item;
+                stack.removeLast();
+                if (done)
+                    append(qv::Ref<RDFResource>(*done));
+                continue;
             }
+            const qv::Ref<RDFResource> item = level.container->items()[level.next++];
+            if (item->isContainer() && !walked.contains(item.ptr())) {
+                walked.insert(item.ptr());
+                stack.append({ item.ptr(), item, 0 });
+                continue;
+            }
+            append(item);
         }
     }
 };

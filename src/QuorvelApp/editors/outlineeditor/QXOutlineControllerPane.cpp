@@ -327,7 +327,7 @@ std::unique_ptr<QTextDocument> QXOutlineController::printedText() const
     auto text = std::make_unique<QTextDocument>();
     QTextCursor cursor(text.get());
     bool first = true;
-    const std::function<void(const RDFResource&, int)> add = [&](const RDFResource& item, int level) {
+    const auto add = [&](const RDFResource& item, int level) {
         if (!first)
             cursor.insertBlock();
         first = false;
@@ -347,12 +347,25 @@ std::unique_ptr<QTextDocument> QXOutlineController::printedText() const
             body.setFontPointSize(11);
             cursor.insertText(summary.toString(), body);
         }
-        for (const auto& child : item.children())
-            add(*child, level + 1);
     };
-    if (RDFResource* root = rootContainer()) {
-        for (const auto& child : root->children())
-            add(*child, 0);
+    // Each item before the items inside it; the walk keeps its own stack, for a chain of folders may be as
+    // deep as its file is long.
+    struct Pending {
+        qv::Ref<RDFResource> item;
+        int level;
+    };
+    QList<Pending> pending;
+    const auto pushChildren = [&pending](const RDFResource& parent, int level) {
+        const RDFResourceList children = parent.children();
+        for (auto child = children.crbegin(); child != children.crend(); ++child)
+            pending.append({ *child, level });
+    };
+    if (RDFResource* root = rootContainer())
+        pushChildren(*root, 0);
+    while (!pending.isEmpty()) {
+        const Pending next = pending.takeLast();
+        add(*next.item, next.level);
+        pushChildren(*next.item, next.level + 1);
     }
     return text;
 }

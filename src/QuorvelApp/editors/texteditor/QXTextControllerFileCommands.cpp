@@ -264,12 +264,15 @@ QStringList QXTextController::logAttachments() const
 QStringList QXTextController::printOutline() const
 {
     QStringList lines;
-    const std::function<void(const RDFResource&, int)> print = [&](const RDFResource& resource, int level) {
-        lines << logged(QStringLiteral("%1%2 %3").arg(QString(level, QLatin1Char(' ')), resource.stringValue(), resource.title()));
-        for (const qv::Ref<RDFResource>& item : resource.items())
-            print(*item, level + 1);
-    };
+    // Each entry before the entries inside it, through a stack of its own.
+    QList<std::pair<qv::Ref<RDFResource>, int>> pending;
     if (qv::RefPtr<RDFResource> outline = outlineResource())
-        print(*outline, 0);
+        pending.append({ qv::Ref<RDFResource>(*outline), 0 });
+    while (!pending.isEmpty()) {
+        const auto [resource, level] = pending.takeLast();
+        lines << logged(QStringLiteral("%1%2 %3").arg(QString(level, QLatin1Char(' ')), resource->stringValue(), resource->title()));
+        for (auto item = resource->items().crbegin(); item != resource->items().crend(); ++item)
+            pending.append({ *item, level + 1 });
+    }
     return lines;
 }

@@ -125,17 +125,23 @@ void ProjectSessions::recalculateProjectWordCount()
         addProjectWordCountFromResource(*item);
 }
 
+// An item counted in the project's words adds its count; a folder that is not adds its items'. The walk
+// keeps its own stack: a chain of folders may be as deep as its file is long.
 void ProjectSessions::addProjectWordCountFromResource(const RDFResource& resource)
 {
-    if (resource.valueForKey(QStringLiteral("includeInProjectWordCount")).toBool()) {
-        const auto count = resource.valueForProperty(QVWordCountProperty);
-        m_projectSession->setEndWordCount(m_projectSession->endWordCount() + (count ? count->stringValue().toLongLong() : 0));
-        return;
+    qint64 words = 0;
+    QList<const RDFResource*> pending { &resource };
+    while (!pending.isEmpty()) {
+        const RDFResource& item = *pending.takeLast();
+        if (item.valueForKey(QStringLiteral("includeInProjectWordCount")).toBool()) {
+            const auto count = item.valueForProperty(QVWordCountProperty);
+            words += count ? count->stringValue().toLongLong() : 0;
+        } else if (item.isContainer()) {
+            for (const auto& below : item.items())
+                pending.append(below.ptr());
+        }
     }
-    if (resource.isContainer()) {
-        for (const auto& item : resource.items())
-            addProjectWordCountFromResource(*item);
-    }
+    m_projectSession->setEndWordCount(m_projectSession->endWordCount() + words);
 }
 
 void ProjectSessions::updateProjectWordCount(qint64 delta)

@@ -1,5 +1,6 @@
 #include "QuorvelApp/model/export/ProjectExport.h"
 
+#include "QuorvelApp/model/goals/QXExportItemTree.h"
 #include "QuorvelApp/model/document/ProjectFolders.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/model/resources/ProjectItemIcons.h"
@@ -58,17 +59,14 @@ ProjectExport& ProjectExport::of(QuorvelDocument& document)
 
 qv::Ref<QXExportItem> ProjectExport::exportItemForResource(RDFResource& resource) const
 {
-    qv::Ref<QXExportItem> item = qv::make<QXExportItem>(resource);
-    const bool isText = ProjectItemTypes::resourceIsStyledTextObject(&resource);
     const ProjectItemTypes* types = m_document.component<ProjectItemTypes>();
-    item->setImage(ProjectItemIcons::shared().iconForResource(resource, isText, types && types->resourceIsStyledTextFragment(&resource)));
-    if (!item->isLeaf()) {
-        QList<qv::Ref<QXExportItem>> children;
-        for (const qv::Ref<RDFResource>& child : resource.items())
-            children.append(exportItemForResource(*child));
-        item->setChildren(children);
-    }
-    return item;
+    const auto makeItem = [types](RDFResource& from) {
+        qv::Ref<QXExportItem> item = qv::make<QXExportItem>(from);
+        const bool isText = ProjectItemTypes::resourceIsStyledTextObject(&from);
+        item->setImage(ProjectItemIcons::shared().iconForResource(from, isText, types && types->resourceIsStyledTextFragment(&from)));
+        return item;
+    };
+    return QXExportItemTree::make(resource, makeItem, [](const RDFResource&) { return true; });
 }
 
 QList<qv::Ref<QXExportItem>> ProjectExport::rootExportItems() const

@@ -7,8 +7,21 @@ QXExportItem::QXExportItem(RDFResource& resource)
 {
 }
 
-// The observations end with the item; its children's weak parent turns null by itself.
-QXExportItem::~QXExportItem() = default;
+// The observations end with the item; its children's weak parent turns null by itself. The descendants go
+// one after another, never each inside its parent's destructor: a chain of folders may be as deep as its
+// file is long. An item someone else still holds keeps its children.
+QXExportItem::~QXExportItem()
+{
+    QList<qv::Ref<QXExportItem>> released = std::move(m_children);
+    while (!released.isEmpty()) {
+        const qv::Ref<QXExportItem> item = released.takeLast();
+        if (item->refCount() == 1) {
+            item->m_childObservations.clear();
+            released.append(std::move(item->m_children));
+            item->m_children.clear();
+        }
+    }
+}
 
 QString QXExportItem::summary() const
 {
@@ -17,11 +30,13 @@ QString QXExportItem::summary() const
 
 QString QXExportItem::parentPath() const
 {
-    const QXExportItem* parent = m_parent.get();
-    if (!parent)
-        return {};
-    const QString above = parent->parentPath();
-    return above.isEmpty() ? parent->title() : above + QLatin1Char('/') + parent->title();
+    QList<const QXExportItem*> ancestors; // the nearest first
+    for (const QXExportItem* parent = m_parent.get(); parent; parent = parent->m_parent.get())
+        ancestors.append(parent);
+    QString path;
+    for (auto it = ancestors.crbegin(); it != ancestors.crend(); ++it)
+        path = path.isEmpty() ? (*it)->title() : path + QLatin1Char('/') + (*it)->title();
+    return path;
 }
 
 void QXExportItem::setValueForUndefinedKey(const qv::Value& value, const QString& key)

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <optional>
 
 ProjectItemCopies& ProjectItemCopies::of(QuorvelDocument& document)
@@ -114,46 +115,93 @@ bool ProjectItemCopies::canDuplicateResource(const RDFResource& resource) const
     return !ProjectItemTypes::of(m_document).resourceIsStyledTextFragment(&resource);
 }
 
+namespace {
+
+// One item's copy, and whether it takes copies of the item's own items.
+struct ItemCopy {
+    qv::RefPtr<RDFResource> copy;
+    bool takesItems { false };
+};
+
+// Copies the tree below `source`: `copyOne` makes each item's copy (null leaves the item out, with
+// everything inside it); a copy that takes items gets their copies once they are all made, the deepest
+// first, and `finish` then runs on it (at once on one that takes none). The walk keeps its own stack: a
+// chain of folders may be as deep as its file is long.
+qv::RefPtr<RDFResource> copyTree(RDFResource& source, const std::function<ItemCopy(RDFResource&)>& copyOne, const std::function<void(RDFResource& source, RDFResource& copy)>& finish)
+{
+    struct Level {
+        RDFResource* source;
+        qv::Ref<RDFResource> copy;
+        RDFResourceList items;
+        qsizetype next;
+        RDFResourceList copies;
+    };
+    QList<Level> stack;
+    const auto begin = [&](RDFResource& from) -> qv::RefPtr<RDFResource> {
+        const ItemCopy made = copyOne(from);
+        if (!made.copy)
+            return nullptr;
+        if (made.takesItems)
+            stack.append({ &from, qv::Ref<RDFResource>(*made.copy), from.items(), 0, {} });
+        else
+            finish(from, *made.copy);
+        return made.copy;
+    };
+    const qv::RefPtr<RDFResource> top = begin(source);
+    while (!stack.isEmpty()) {
+        const qsizetype at = stack.size() - 1;
+        if (stack[at].next < stack[at].items.size()) {
+            RDFResource& item = *stack[at].items[stack[at].next++];
+            if (const qv::RefPtr<RDFResource> copy = begin(item))
+                stack[at].copies.append(qv::Ref<RDFResource>(*copy));
+            continue;
+        }
+        const Level done = stack.takeLast();
+        done.copy->setItems(done.copies);
+        finish(*done.source, *done.copy);
+    }
+    return top;
+}
+
+} // namespace
+
 qv::RefPtr<RDFResource> ProjectItemCopies::duplicateResource(RDFResource& source)
 {
     RDFModel* model = m_document.model().get();
     if (!model)
         return nullptr;
-    if (ProjectItemTypes::of(m_document).resourceIsStyledTextFragment(&source)) {
-        QApplication::beep();
-        return nullptr;
-    }
-    const bool isTextFile = ProjectItemTypes::resourceIsStyledTextObject(&source);
-    QString uri;
-    if (isTextFile) {
-        // Copies are written only inside the working copy, beside the source.
-        const QUrl url = source.URL();
-        if (!ownsFileOf(url))
-            return nullptr;
-        const QFileInfo file(url.toLocalFile());
-        const QString path = m_document.folders().uniqueFileNameForFilename(file.fileName(), file.absolutePath());
-        if (path.isEmpty())
-            return nullptr;
-        uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-    }
-    qv::Ref<RDFResource> copy = model->createResource(uri, source);
-
-    if (source.isContainer() && copy->isContainer()) {
-        RDFResourceList items;
-        for (const auto& item : source.items()) {
-            if (qv::RefPtr<RDFResource> itemCopy = duplicateResource(item))
-                items.append(*itemCopy);
+    const auto copyOne = [this, model](RDFResource& from) -> ItemCopy {
+        if (ProjectItemTypes::of(m_document).resourceIsStyledTextFragment(&from)) {
+            QApplication::beep();
+            return {};
         }
-        copy->setItems(items);
-    } else if (!isTextFile) {
-        if (copy->resourceType() == QVSectionSheetClass || copy->resourceType() == QVSceneSheetClass)
-            copy->setBoundResource(nullptr);
-    } else {
-        duplicateTextFile(source, copy);
-    }
-
-    copy->setValueForKey(source.title() + QStringLiteral(" %1").arg(qv::localizedString(QStringLiteral("copy"))), QStringLiteral("title"));
-    return copy;
+        const bool isTextFile = ProjectItemTypes::resourceIsStyledTextObject(&from);
+        QString uri;
+        if (isTextFile) {
+            // Copies are written only inside the working copy, beside the source.
+            const QUrl url = from.URL();
+            if (!ownsFileOf(url))
+                return {};
+            const QFileInfo file(url.toLocalFile());
+            const QString path = m_document.folders().uniqueFileNameForFilename(file.fileName(), file.absolutePath());
+            if (path.isEmpty())
+                return {};
+            uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+        }
+        qv::Ref<RDFResource> copy = model->createResource(uri, from);
+        if (from.isContainer() && copy->isContainer())
+            return { copy, true };
+        if (!isTextFile) {
+            if (copy->resourceType() == QVSectionSheetClass || copy->resourceType() == QVSceneSheetClass)
+                copy->setBoundResource(nullptr);
+        } else {
+            duplicateTextFile(from, copy);
+        }
+        return { copy, false };
+    };
+    return copyTree(source, copyOne, [](RDFResource& from, RDFResource& copy) {
+        copy.setValueForKey(from.title() + QStringLiteral(" %1").arg(qv::localizedString(QStringLiteral("copy"))), QStringLiteral("title"));
+    });
 }
 
 void ProjectItemCopies::duplicateTextFile(RDFResource& source, RDFResource& copy)
@@ -194,13 +242,10 @@ void ProjectItemCopies::duplicateTextFile(RDFResource& source, RDFResource& copy
 qv::Ref<RDFResource> ProjectItemCopies::duplicateResource(RDFResource& fragment, const QUrl& baseURL)
 {
     RDFModel& model = *m_document.model();
-    const QUrl uri = baseURL.resolved(QUrl(QStringLiteral("#%1").arg(fragment.URL().fragment(QUrl::FullyEncoded))));
-    qv::Ref<RDFResource> copy = model.createResource(uri.toString(QUrl::FullyEncoded), fragment);
-    if (fragment.isContainer() && copy->isContainer()) {
-        RDFResourceList items;
-        for (const auto& item : fragment.items())
-            items.append(duplicateResource(item, baseURL));
-        copy->setItems(items);
-    }
-    return copy;
+    const auto copyOne = [&model, &baseURL](RDFResource& from) -> ItemCopy {
+        const QUrl uri = baseURL.resolved(QUrl(QStringLiteral("#%1").arg(from.URL().fragment(QUrl::FullyEncoded))));
+        qv::Ref<RDFResource> copy = model.createResource(uri.toString(QUrl::FullyEncoded), from);
+        return { copy, from.isContainer() && copy->isContainer() };
+    };
+    return qv::Ref<RDFResource>(*copyTree(fragment, copyOne, [](RDFResource&, RDFResource&) {}));
 }

@@ -22,6 +22,8 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 // The counts of untitled items, one each for every project of the process.
@@ -94,12 +96,22 @@ QString ProjectItemTypes::localizedNameForResource(const RDFResource& resource)
 QString ProjectItemTypes::defaultItemTypeForContainer(const RDFResource* container) const
 {
     const qv::RefPtr<RDFResource> root = ProjectItemEdits::of(m_document).projectRoot();
-    qv::RefPtr<RDFResource> current(const_cast<RDFResource*>(container));
-    while (current && current != root) {
-        const QString preferred = preferredItemType(*current);
-        if (!preferred.isEmpty())
-            return preferred;
-        current = root ? root->parentOfDescendent(*current) : nullptr;
+    // The container, then the folders above it up to the root, found in one walk: a chain of folders may
+    // be as deep as its file is long.
+    if (container && container != root.get()) {
+        RDFResourceList upwards { qv::Ref<RDFResource>(const_cast<RDFResource&>(*container)) };
+        if (root) {
+            RDFResourceList above = root->parentsOfDescendent(*container);
+            if (!above.isEmpty())
+                above.removeFirst(); // the root
+            std::reverse(above.begin(), above.end());
+            upwards += above;
+        }
+        for (const qv::Ref<RDFResource>& current : std::as_const(upwards)) {
+            const QString preferred = preferredItemType(*current);
+            if (!preferred.isEmpty())
+                return preferred;
+        }
     }
     const QString uri = container ? container->stringValue() : QString();
     if (uri == QXCastContainerURI)
@@ -263,14 +275,26 @@ bool ProjectItemTypes::resourceIsStyledTextFragment(const RDFResource* resource)
     return resource->hasResourceType(QVQuorvelObjectClass) || resource->hasResourceType(RDFSeqClass);
 }
 
+// Depth first in the items' order; the walk keeps its own stack, for a chain of folders may be as deep as
+// its file is long.
 QUrl ProjectItemTypes::firstManuscriptInContainer(const RDFResource& container) const
 {
     const QString workingCopy = m_document.temporaryDirectory();
     const QString notes = m_document.folders().notesDirectory();
-    for (const auto& item : container.items()) {
+    struct Level {
+        RDFResourceList items;
+        qsizetype next;
+    };
+    QList<Level> stack { { container.items(), 0 } };
+    while (!stack.isEmpty()) {
+        Level& level = stack.last();
+        if (level.next == level.items.size()) {
+            stack.removeLast();
+            continue;
+        }
+        const qv::Ref<RDFResource> item = level.items[level.next++];
         if (item->isContainer()) {
-            if (QUrl found = firstManuscriptInContainer(item); !found.isEmpty())
-                return found;
+            stack.append({ item->items(), 0 });
             continue;
         }
         if (!resourceIsStyledTextObject(item.ptr()))

@@ -34,27 +34,44 @@ std::optional<QList<qv::Ref<QVSearchResult>>> ProjectSearch::search(const QStrin
     return group->subgroups();
 }
 
+// The walk keeps its own stack: a chain of folders may be as deep as its file is long. A folder's group
+// is made once its items are searched, and goes into the group of the folder above.
 qv::RefPtr<QVSearchResultGroup> ProjectSearch::searchContainer(const RDFResource& container, const QString& pattern)
 {
-    QList<qv::Ref<QVSearchResult>> found;
-    for (const qv::Ref<RDFResource>& item : container.items()) {
-        qv::RefPtr<QVSearchResultGroup> group;
-        if (item->hasResourceType(QVImageClass))
+    struct Frame {
+        const RDFResource* container;
+        RDFResourceList items;
+        qsizetype next;
+        QList<qv::Ref<QVSearchResult>> found;
+    };
+    QList<Frame> stack { { &container, container.items(), 0, {} } };
+    for (;;) {
+        Frame& frame = stack.last();
+        if (frame.next < frame.items.size()) {
+            const RDFResource& item = *frame.items[frame.next++];
+            qv::RefPtr<QVSearchResultGroup> group;
+            if (item.hasResourceType(QVImageClass))
+                continue;
+            if (item.URL().isLocalFile()) {
+                if (item.resourceType() == QVNoteClass)
+                    group = searchNote(item, pattern);
+            } else if (item.isContainer()) {
+                stack.append({ &item, item.items(), 0, {} });
+                continue;
+            } else {
+                group = searchResource(item, pattern);
+            }
+            if (group)
+                frame.found.append(qv::Ref<QVSearchResult>(*group));
             continue;
-        if (item->URL().isLocalFile()) {
-            if (item->resourceType() == QVNoteClass)
-                group = searchNote(item, pattern);
-        } else if (item->isContainer()) {
-            group = searchContainer(item, pattern);
-        } else {
-            group = searchResource(item, pattern);
         }
+        const Frame done = stack.takeLast();
+        qv::RefPtr<QVSearchResultGroup> group = done.found.isEmpty() ? nullptr : qv::RefPtr<QVSearchResultGroup>(makeGroup(*done.container, done.found));
+        if (stack.isEmpty())
+            return group;
         if (group)
-            found.append(qv::Ref<QVSearchResult>(*group));
+            stack.last().found.append(qv::Ref<QVSearchResult>(*group));
     }
-    if (found.isEmpty())
-        return nullptr;
-    return makeGroup(container, found);
 }
 
 qv::RefPtr<QVSearchResultGroup> ProjectSearch::searchNote(const RDFResource& text, const QString& pattern)

@@ -275,11 +275,27 @@ void QXStyledTextObject::syncOutline()
     m_outlineMirror->setMirrorsWholeText(true);
 }
 
+// Each item after the items inside it; the walk keeps its own stack, for an outline read from a file may
+// be as deep as the file is long.
 void QXStyledTextObject::recursiveGatherItemsInContainer(const RDFResource& container, RDFResourceList& array)
 {
-    for (const auto& item : container.items()) {
-        recursiveGatherItemsInContainer(*item, array);
-        array.append(item);
+    struct Level {
+        const RDFResource* container;
+        qv::RefPtr<RDFResource> item; // the container as an item of the one above; null at the top
+        qsizetype next;
+    };
+    QList<Level> stack { { &container, nullptr, 0 } };
+    while (!stack.isEmpty()) {
+        Level& level = stack.last();
+        if (level.next < level.container->itemCount()) {
+            const qv::Ref<RDFResource> item = level.container->items()[level.next++];
+            stack.append({ item.ptr(), item, 0 });
+            continue;
+        }
+        const qv::RefPtr<RDFResource> done = level.item;
+        stack.removeLast();
+        if (done)
+            array.append(qv::Ref<RDFResource>(*done));
     }
 }
 

@@ -294,40 +294,61 @@ void ProjectUpgrade::updateVersion1Manuscript()
     updateNoteLinksInStyledTextObject(*text);
 }
 
-void ProjectUpgrade::replaceSheetsByStoryObjects(RDFResource& container)
+// The walks below keep their own stacks: a chain of folders may be as deep as its file is long.
+void ProjectUpgrade::replaceSheetsByStoryObjects(RDFResource& top)
 {
     // The outline shown under the manuscript's item held the old sections, which are sheets now: it names
     // the story objects at their places instead, or the next rebuild of that outline would find the
     // sheets unused there and delete them.
-    RDFResourceList items = container.items();
-    bool changed = false;
-    for (qv::Ref<RDFResource>& item : items) {
-        qv::RefPtr<RDFResource> bound = item->boundResource();
-        if (bound && bound->hasResourceType(QVQuorvelObjectClass) && (item->hasResourceType(QVSectionSheetClass) || item->hasResourceType(QVSceneSheetClass))) {
-            item = *bound;
-            changed = true;
-        } else if (item->isContainer()) {
-            replaceSheetsByStoryObjects(item);
+    QList<qv::Ref<RDFResource>> pending { qv::Ref<RDFResource>(top) };
+    while (!pending.isEmpty()) {
+        const qv::Ref<RDFResource> container = pending.takeLast();
+        RDFResourceList items = container->items();
+        bool changed = false;
+        for (qv::Ref<RDFResource>& item : items) {
+            qv::RefPtr<RDFResource> bound = item->boundResource();
+            if (bound && bound->hasResourceType(QVQuorvelObjectClass) && (item->hasResourceType(QVSectionSheetClass) || item->hasResourceType(QVSceneSheetClass))) {
+                item = *bound;
+                changed = true;
+            } else if (item->isContainer()) {
+                pending.append(item);
+            }
         }
+        if (changed)
+            container->setItems(items);
     }
-    if (changed)
-        container.setItems(items);
 }
 
-void ProjectUpgrade::migrateSectionsFromOutlineContainer(RDFResource& outline, RDFResource& sheets, bool isScreenplay)
+// Each folder of the outline becomes a group of sheets ("<title> Notes") in the sheets of the folder
+// above, filled before it takes its place.
+void ProjectUpgrade::migrateSectionsFromOutlineContainer(RDFResource& topOutline, RDFResource& topSheets, bool isScreenplay)
 {
     RDFModel& model = *m_document.model();
     const QString notesWord = qv::localizedString(QStringLiteral("Notes"));
-    RDFResourceList migrated;
-    const RDFResourceList items = outline.items();
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        const qv::Ref<RDFResource>& item = items[index];
+    struct Level {
+        qv::Ref<RDFResource> outline;
+        qv::Ref<RDFResource> sheets;
+        RDFResourceList items;
+        qsizetype index;
+        RDFResourceList migrated;
+    };
+    QList<Level> stack { { qv::Ref<RDFResource>(topOutline), qv::Ref<RDFResource>(topSheets), topOutline.items(), 0, {} } };
+    while (!stack.isEmpty()) {
+        Level& level = stack.last();
+        if (level.index == level.items.size()) {
+            const Level done = stack.takeLast();
+            done.sheets->setItems(done.migrated);
+            continue;
+        }
+        const qsizetype index = level.index++;
+        const qv::Ref<RDFResource> item = level.items[index];
+        RDFResource& outline = *level.outline;
         if (item->isContainer()) {
             qv::Ref<RDFResource> group = model.createResource(RDFResource::uniqueIDForType(RDFSeqClass), RDFSeqClass);
-            migrateSectionsFromOutlineContainer(item, group, isScreenplay);
             if (const QString title = item->title(); !title.isEmpty())
                 group->setTitle(QStringLiteral("%1 %2").arg(title, notesWord));
-            migrated.append(group);
+            level.migrated.append(group);
+            stack.append({ item, group, item->items(), 0, {} });
             continue;
         }
         if (!item->hasResourceType(QVSectionClass))
@@ -345,7 +366,7 @@ void ProjectUpgrade::migrateSectionsFromOutlineContainer(RDFResource& outline, R
             fragment->addValue(*words, QVWordCountProperty);
             sheet->removeValue(*words, QVWordCountProperty);
         }
-        migrated.append(*sheet);
+        level.migrated.append(*sheet);
         fragment->addValue(*sheet, QVRelatedResourceProperty);
         sheet->setBoundResource(&*fragment);
         // The sheet took the section's place in the outline when it took its statements.
@@ -355,7 +376,6 @@ void ProjectUpgrade::migrateSectionsFromOutlineContainer(RDFResource& outline, R
         else
             outline.insertItem(fragment, std::min<qint64>(index, outline.itemCount()));
     }
-    sheets.setItems(migrated);
 }
 
 bool ProjectUpgrade::updateNoteLinksInTextStorage(qv::MutableAttributedString& text) const

@@ -50,11 +50,17 @@ Qt::CheckState checkStateOf(qint64 state)
                                                                                   : Qt::Unchecked;
 }
 
-void setTree(QXExportItem& item, qint64 state)
+// The item and everything below it; a stack of its own, for a chain of folders may be as deep as its file
+// is long.
+void setTree(QXExportItem& top, qint64 state)
 {
-    item.setSelectionState(state);
-    for (const qv::Ref<QXExportItem>& child : item.children())
-        setTree(*child, state);
+    QList<QXExportItem*> pending { &top };
+    while (!pending.isEmpty()) {
+        QXExportItem* item = pending.takeLast();
+        item->setSelectionState(state);
+        for (const qv::Ref<QXExportItem>& child : item->children())
+            pending.append(child.ptr());
+    }
 }
 
 // Off when every child is off (or there are none), on when every child is on, else mixed.
@@ -435,17 +441,28 @@ void QVExportPanel::updateFormatMenu()
     setExportFormatType(m_formatPopup->currentData().toLongLong());
 }
 
+// A row for each item, below its parent's row; the walk keeps its own stack.
 void QVExportPanel::buildOutline(const Items& items, QTreeWidgetItem* parent)
 {
-    for (const qv::Ref<QXExportItem>& item : items) {
-        auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_outline);
+    QList<std::pair<const Items*, QTreeWidgetItem*>> levels { { &items, parent } };
+    QList<qsizetype> next { 0 };
+    while (!levels.isEmpty()) {
+        const auto [level, above] = levels.last();
+        if (next.last() == level->size()) {
+            levels.removeLast();
+            next.removeLast();
+            continue;
+        }
+        const qv::Ref<QXExportItem>& item = (*level)[next.last()++];
+        auto* row = above ? new QTreeWidgetItem(above) : new QTreeWidgetItem(m_outline);
         row->setText(0, item->title());
         row->setIcon(0, item->image());
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(0, checkStateOf(item->selectionState()));
         m_itemsOfRows.insert(row, item.ptr());
         m_rowsOfItems.insert(item.ptr(), row);
-        buildOutline(item->children(), row);
+        levels.append({ &item->children(), row });
+        next.append(0);
     }
 }
 

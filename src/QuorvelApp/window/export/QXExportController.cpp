@@ -53,16 +53,23 @@ QXExportController::Items QXExportController::assembleItemsToExport() const
     return items;
 }
 
-void QXExportController::visit(const qv::Ref<QXExportItem>& item, Items& into) const
+// The checked leaves in the tree's order; the walk keeps its own stack, for a chain of folders may be as
+// deep as its file is long.
+void QXExportController::visit(const qv::Ref<QXExportItem>& top, Items& into) const
 {
-    if (item->isLeaf()) {
-        if (item->selectionState() == QXExportItem::On)
-            into.append(item);
-        return;
-    }
-    for (const qv::Ref<QXExportItem>& child : item->children()) {
-        if (canExportItem(*child))
-            visit(child, into);
+    QList<qv::Ref<QXExportItem>> pending { top };
+    while (!pending.isEmpty()) {
+        const qv::Ref<QXExportItem> item = pending.takeLast();
+        if (item->isLeaf()) {
+            if (item->selectionState() == QXExportItem::On)
+                into.append(item);
+            continue;
+        }
+        const auto& children = item->children();
+        for (auto child = children.crbegin(); child != children.crend(); ++child) {
+            if (canExportItem(**child))
+                pending.append(*child);
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -131,27 +132,43 @@ qv::Result<void> QXOutlineExportController::exportOPMLToURL(const QString& path)
 }
 
 // An item that is not a text file contributes its own attributes whatever its state; only its fully
-// checked children follow.
-void QXOutlineExportController::addTextForItemToElement(const QXExportItem& item, _xmlNode* element)
+// checked children follow. The walks of the tree below keep their own stacks: a chain of folders may be as
+// deep as its file is long. A child's element is appended when its parent is filled, so the elements
+// keep the items' order.
+void QXOutlineExportController::addTextForItemToElement(const QXExportItem& top, _xmlNode* element)
 {
-    if (isTextFile(item.resource())) {
-        recursivelyAddTextForResourceToElement(item.resource(), element);
-        return;
-    }
-    addTextForResourceToElement(item.resource(), element);
-    for (const qv::Ref<QXExportItem>& child : item.children()) {
-        if (child->selectionState() == QXExportItem::On)
-            addTextForItemToElement(*child, appendOutlineElement(element));
+    QList<std::pair<const QXExportItem*, _xmlNode*>> pending { { &top, element } };
+    while (!pending.isEmpty()) {
+        const auto [item, into] = pending.takeLast();
+        if (isTextFile(item->resource())) {
+            recursivelyAddTextForResourceToElement(item->resource(), into);
+            continue;
+        }
+        addTextForResourceToElement(item->resource(), into);
+        QList<std::pair<const QXExportItem*, _xmlNode*>> children;
+        for (const qv::Ref<QXExportItem>& child : item->children()) {
+            if (child->selectionState() == QXExportItem::On)
+                children.append({ child.ptr(), appendOutlineElement(into) });
+        }
+        std::reverse(children.begin(), children.end());
+        pending.append(children);
     }
 }
 
-void QXOutlineExportController::recursivelyAddTextForResourceToElement(const RDFResource& resource, _xmlNode* element)
+void QXOutlineExportController::recursivelyAddTextForResourceToElement(const RDFResource& top, _xmlNode* element)
 {
-    addTextForResourceToElement(resource, element);
-    if (resource.isLeaf())
-        return;
-    for (const qv::Ref<RDFResource>& child : resource.items())
-        recursivelyAddTextForResourceToElement(*child, appendOutlineElement(element));
+    QList<std::pair<const RDFResource*, _xmlNode*>> pending { { &top, element } };
+    while (!pending.isEmpty()) {
+        const auto [resource, into] = pending.takeLast();
+        addTextForResourceToElement(*resource, into);
+        if (resource->isLeaf())
+            continue;
+        QList<std::pair<const RDFResource*, _xmlNode*>> children;
+        for (const qv::Ref<RDFResource>& child : resource->items())
+            children.append({ child.ptr(), appendOutlineElement(into) });
+        std::reverse(children.begin(), children.end());
+        pending.append(children);
+    }
 }
 
 void QXOutlineExportController::addTextForResourceToElement(const RDFResource& resource, _xmlNode* element)
@@ -181,31 +198,40 @@ qv::Ref<QVStylesheet> QXOutlineExportController::stylesheet()
 
 // A folder's own heading is written only when it is fully checked; its children are visited whatever
 // its state, so its checked items show below a partly checked folder. A text file is written whole or
-// not at all.
-void QXOutlineExportController::addTextForItem(const QXExportItem& item)
+// not at all. Each heading is one level below the folder above it; the walk keeps its own stack.
+void QXOutlineExportController::addTextForItem(const QXExportItem& top)
 {
-    if (isTextFile(item.resource())) {
-        if (item.selectionState() == QXExportItem::On)
-            recursivelyAddTextForResource(item.resource());
-        return;
+    struct Pending {
+        const QXExportItem* item; // or, when null, a resource of a text file written whole
+        const RDFResource* resource;
+        qint64 depth; // of the folder above
+    };
+    const qint64 start = m_depth;
+    QList<Pending> pending { { &top, nullptr, start } };
+    while (!pending.isEmpty()) {
+        const Pending next = pending.takeLast();
+        QList<Pending> children;
+        if (!next.item) {
+            m_depth = next.depth + 1;
+            addTextForResource(*next.resource);
+            if (!next.resource->isLeaf()) {
+                for (const qv::Ref<RDFResource>& child : next.resource->items())
+                    children.append({ nullptr, child.ptr(), next.depth + 1 });
+            }
+        } else if (isTextFile(next.item->resource())) {
+            if (next.item->selectionState() == QXExportItem::On)
+                children.append({ nullptr, &next.item->resource(), next.depth });
+        } else {
+            m_depth = next.depth + 1;
+            if (next.item->selectionState() == QXExportItem::On)
+                addTextForResource(next.item->resource());
+            for (const qv::Ref<QXExportItem>& child : next.item->children())
+                children.append({ child.ptr(), nullptr, next.depth + 1 });
+        }
+        std::reverse(children.begin(), children.end());
+        pending.append(children);
     }
-    ++m_depth;
-    if (item.selectionState() == QXExportItem::On)
-        addTextForResource(item.resource());
-    for (const qv::Ref<QXExportItem>& child : item.children())
-        addTextForItem(*child);
-    --m_depth;
-}
-
-void QXOutlineExportController::recursivelyAddTextForResource(const RDFResource& resource)
-{
-    ++m_depth;
-    addTextForResource(resource);
-    if (!resource.isLeaf()) {
-        for (const qv::Ref<RDFResource>& child : resource.items())
-            recursivelyAddTextForResource(*child);
-    }
-    --m_depth;
+    m_depth = start;
 }
 
 void QXOutlineExportController::addTextForResource(const RDFResource& resource)

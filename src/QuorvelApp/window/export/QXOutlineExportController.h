@@ -61,7 +61,6 @@ private:
     qv::RefPtr<QVStylesheet> m_stylesheet;
 
     void addTextForItem(const QXExportItem& item);
-    void recursivelyAddTextForResource(const RDFResource& resource);
     void addTextForResource(const RDFResource& resource);
     void addText(const QString& string, const qv::ValueDictionary& attributes);
     static void addTextForItemToElement(const QXExportItem& item, _xmlNode* element);

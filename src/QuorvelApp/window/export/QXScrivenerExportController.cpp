@@ -85,32 +85,39 @@ void QXScrivenerExportController::buildBinder()
     m_trashFolder = topFolder(QXScrivenerBinderItemTrashFolderType, QStringLiteral("Trash"), QStringLiteral("2"));
 }
 
-void QXScrivenerExportController::addBinderItemForExportItem(const QXExportItem& item, QXScrivenerBinderItem& parent)
+// Each item's binder item goes into its parent's before the items inside it are made, in the tree's
+// order; the walk keeps its own stack, for a chain of folders may be as deep as its file is long.
+void QXScrivenerExportController::addBinderItemForExportItem(const QXExportItem& top, QXScrivenerBinderItem& topParent)
 {
-    QXScrivenerBinderItem::Ptr binderItem = QXScrivenerBinderItem::create();
-    parent.appendChild(binderItem);
-    const RDFResource& resource = item.resource();
-    binderItem->setTitle(resource.title());
-    binderItem->setSynopsis(item.summary());
-    const QString type = resource.resourceType();
-    if (type == QVNoteClass || isStorySheet(type)) {
-        binderItem->setType(QXScrivenerBinderItemTextType);
-        initializeBinderItemFromTextResource(*binderItem, resource);
-    } else if (type == QVImageClass) {
-        binderItem->setType(QXScrivenerBinderItemImageType);
-        initializeBinderItemFromImageResource(*binderItem, resource);
-    } else if (type == RDFSeqClass) {
-        binderItem->setType(QXScrivenerBinderItemFolderType);
-        for (const qv::Ref<QXExportItem>& child : item.children()) {
-            if (child->selectionState() == QXExportItem::On)
-                addBinderItemForExportItem(*child, *binderItem);
+    QList<std::pair<const QXExportItem*, QXScrivenerBinderItem*>> pending { { &top, &topParent } };
+    while (!pending.isEmpty()) {
+        const auto [item, parent] = pending.takeLast();
+        QXScrivenerBinderItem::Ptr binderItem = QXScrivenerBinderItem::create();
+        parent->appendChild(binderItem);
+        const RDFResource& resource = item->resource();
+        binderItem->setTitle(resource.title());
+        binderItem->setSynopsis(item->summary());
+        const QString type = resource.resourceType();
+        if (type == QVNoteClass || isStorySheet(type)) {
+            binderItem->setType(QXScrivenerBinderItemTextType);
+            initializeBinderItemFromTextResource(*binderItem, resource);
+        } else if (type == QVImageClass) {
+            binderItem->setType(QXScrivenerBinderItemImageType);
+            initializeBinderItemFromImageResource(*binderItem, resource);
+        } else if (type == RDFSeqClass) {
+            binderItem->setType(QXScrivenerBinderItemFolderType);
+            const auto& children = item->children();
+            for (auto child = children.crbegin(); child != children.crend(); ++child) {
+                if ((*child)->selectionState() == QXExportItem::On)
+                    pending.append({ child->ptr(), binderItem.get() });
+            }
+        } else {
+            qWarning().noquote() << "Unhandled resource type" << type;
         }
-    } else {
-        qWarning().noquote() << "Unhandled resource type" << type;
+        // A text, sheet or picture that gave nothing to write is named before the package is written.
+        if ((type == QVNoteClass || isStorySheet(type) || type == QVImageClass) && !binderItem->fileWrapper())
+            m_unexported.append(QXFileExportController::safeBasename(resource.title()));
     }
-    // A text, sheet or picture that gave nothing to write is named before the package is written.
-    if ((type == QVNoteClass || isStorySheet(type) || type == QVImageClass) && !binderItem->fileWrapper())
-        m_unexported.append(QXFileExportController::safeBasename(resource.title()));
 }
 
 // The text as RTF, each comment of it a "scrivcmt://" link over its run and a comment of the item.

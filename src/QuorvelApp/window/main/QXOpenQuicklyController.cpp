@@ -2,6 +2,7 @@
 
 #include "QuorvelApp/editors/factory/ProjectPaneDelegate.h"
 #include "QuorvelApp/window/main/MainWindowController.h"
+#include "QuorvelApp/window/main/QXOpenQuicklyResultsModel.h"
 
 #include "QVAppKit/views/themes/views/QXOutlineCells.h"
 
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,7 +25,6 @@ namespace {
 constexpr int WindowWidth = 520;
 constexpr int RowHeight = 44;
 constexpr int IconSize = 32;
-const int PathRole = Qt::UserRole + 0x4F51;
 
 // A result row: the icon, the title with the typed letters marked, and below it, smaller, the titles
 // above the item.
@@ -60,7 +59,7 @@ public:
         painter->save();
         painter->setFont(small);
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
-        painter->drawText(pathRect, Qt::AlignLeft | Qt::AlignTop, QFontMetrics(small).elidedText(index.data(PathRole).toString(), Qt::ElideLeft, pathRect.width()));
+        painter->drawText(pathRect, Qt::AlignLeft | Qt::AlignTop, QFontMetrics(small).elidedText(index.data(QXOpenQuicklyResultsModel::PathRole).toString(), Qt::ElideLeft, pathRect.width()));
         painter->restore();
     }
 };
@@ -160,7 +159,7 @@ void QXOpenQuicklyController::buildWindow()
     // The typing stays in the field while the list is clicked.
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setItemDelegate(new ResultCellDelegate(m_list));
-    m_model = new QStandardItemModel(m_list);
+    m_model = new QXOpenQuicklyResultsModel(m_list);
     m_list->setModel(m_model);
     layout->addWidget(m_list, 1);
 
@@ -200,7 +199,7 @@ void QXOpenQuicklyController::close()
         m_window->hide();
     m_results.clear();
     if (m_model)
-        m_model->clear();
+        m_model->setResults({}, nullptr);
 }
 
 QListView* QXOpenQuicklyController::tableView() const
@@ -236,17 +235,14 @@ void QXOpenQuicklyController::updateResults()
     if (!m_window)
         return;
     m_results = m_root ? QXOpenQuicklySearch::resultsBelow(*m_root, searchText()) : QList<QXOpenQuicklyResult>();
-    m_model->clear();
-    ProjectPaneDelegate* icons = m_owner.get() ? m_owner.get()->paneDelegate() : nullptr;
-    for (const QXOpenQuicklyResult& result : std::as_const(m_results)) {
-        auto* row = new QStandardItem(result.resource->title());
-        row->setData(QVariant::fromValue(result.matchResultIndices), QXHighlightingCellDelegate::MatchResultIndicesRole);
-        row->setData(result.path, PathRole);
-        row->setToolTip(result.path);
-        if (icons)
-            row->setIcon(icons->imageForResource(*result.resource));
-        m_model->appendRow(row);
+    QXOpenQuicklyResultsModel::IconProvider icons;
+    if (MainWindowController* owner = m_owner.get()) {
+        icons = [owner = qv::WeakPtr<MainWindowController>(owner)](const RDFResource& resource) {
+            ProjectPaneDelegate* delegate = owner.get() ? owner.get()->paneDelegate() : nullptr;
+            return delegate ? delegate->imageForResource(resource) : QIcon();
+        };
     }
+    m_model->setResults(m_results, std::move(icons));
     if (!m_results.isEmpty())
         selectRow(0);
     resizeToResults();

@@ -2,7 +2,8 @@
 
 // Open Quickly: a small window over the project window for jumping to any item by typing a few letters of
 // its title. The list follows every keystroke (QXOpenQuicklySearch), best first with the typed letters
-// marked, at most seven rows high before it scrolls; Up and Down move the choice without leaving the
+// marked, at most seven rows high before it scrolls (the best `QXOpenQuicklySearch::MaximumResults` of
+// them, each row's path made when it shows); Up and Down move the choice without leaving the
 // field, Return or a double click shows the chosen item in the project window and closes, Escape or a
 // click elsewhere closes. Closed, it forgets its results and keeps the text for the next opening.
 //
@@ -20,7 +21,7 @@
 class MainWindowController;
 class QLineEdit;
 class QListView;
-class QStandardItemModel;
+class QXOpenQuicklyResultsModel;
 class QToolButton;
 class QWidget;
 
@@ -73,5 +74,5 @@ private:
     QPointer<QLineEdit> m_field;
     QPointer<QToolButton> m_clearButton;
     QPointer<QListView> m_list;
-    QStandardItemModel* m_model { nullptr }; // owned by the window
+    QXOpenQuicklyResultsModel* m_model { nullptr }; // owned by the list
 };
