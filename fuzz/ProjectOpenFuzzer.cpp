@@ -46,7 +46,7 @@ void walkText(QXStyledTextObject& text)
         const qsizetype bound = sheet->styles().size();
         for (const auto& style : sheet->styles()) {
             qsizetype steps = 0;
-            for (const QVStyle* above = style.get(); above; above = above->parentStyle().get()) {
+            for (const QVStyle* above = style.ptr(); above; above = above->parentStyle().get()) {
                 if (++steps > bound + 1)
                     std::abort(); // a parent cycle survived the read
             }
