@@ -85,6 +85,8 @@ protected:
 TEST_P(CraftedProjectShape, OpensAndEveryViewShowsItWithinBoundedMemoryAndTheProgramGoesOn)
 {
     const ShapeCase& c = GetParam();
+    if (!qEnvironmentVariableIsSet("QV_CRAFTED_SHAPES"))
+        GTEST_SKIP() << "minutes long: ctest runs the shapes in test_QuorvelApp_crafted_shapes";
     if (c.needsMend)
         GTEST_SKIP() << c.needsMend;
     ASSERT_NO_FATAL_FAILURE(unpackSavedProject());
