@@ -225,10 +225,18 @@ void QXProjectOutlineController::outlineViewBoundsDidChange()
 
 void QXProjectOutlineController::scheduleSeparatorUpdate()
 {
-    QTimer::singleShot(300, [self = qv::WeakPtr<QXProjectOutlineController>(this)] {
-        if (self)
-            self->outlineViewBoundsDidChange();
-    });
+    // One update, 300 ms after the last row opened or closed: opening all rows of a large outline sends a
+    // signal per row, and a timer each would cost the square of the rows to take down again.
+    if (!m_separatorUpdate) {
+        m_separatorUpdate = new QTimer(outlineView());
+        m_separatorUpdate->setSingleShot(true);
+        m_separatorUpdate->setInterval(300);
+        QObject::connect(m_separatorUpdate, &QTimer::timeout, m_separatorUpdate, [self = qv::WeakPtr<QXProjectOutlineController>(this)] {
+            if (self)
+                self->outlineViewBoundsDidChange();
+        });
+    }
+    m_separatorUpdate->start();
 }
 
 // Headings of text files

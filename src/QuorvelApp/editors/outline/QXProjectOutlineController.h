@@ -144,6 +144,7 @@ private:
     qv::RefPtr<QVSearchController> m_searchController;
     QPointer<QLineEdit> m_searchField;
     QPointer<QTimer> m_searchPause;
+    QPointer<QTimer> m_separatorUpdate;
     QPointer<QWidget> m_outlineContainer;
     QPointer<QWidget> m_searchContainer;
     QPointer<QWidget> m_projectActionsContainer;
