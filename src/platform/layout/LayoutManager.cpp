@@ -938,7 +938,7 @@ bool LayoutManager::placeNextLine(qint64 index)
     const QPointF position(rect.x() + padding + indent, baseline - line.ascent());
     line.setPosition(position);
     const Range glyphRange { paragraph.range.location + line.textStart(), line.textLength() };
-    const double usedRight = std::max(line.naturalTextRect().right(), position.x()) + padding;
+    const double usedRight = std::max(line.naturalTextRect().right() + hyphenWidth, position.x()) + padding;
     QRectF used(rect.x(), rect.y(), std::min(rect.width(), usedRight - rect.x()), rect.height());
     m_lines.push_back({ m_nextContainer, rect, used, glyphRange, index, paragraph.placedLines, textWidth, position, baseline, hyphenWidth });
     ++paragraph.placedLines;
