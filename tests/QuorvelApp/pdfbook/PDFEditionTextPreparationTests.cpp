@@ -117,8 +117,7 @@ TEST(PDFEditionTextPreparationTest, HyphenationFollowsTheItemsSwitch)
     ASSERT_TRUE(mono);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.factor << (c.hyphenate ? " hyphenated" : " not hyphenated"));
-        qv::Ref<qv::TextStorage> storage =
-            qv::TextStorage::create(QStringLiteral("alpha extraordinarily gamma"), { { qv::FontAttributeName, qv::Value(qv::Ref<qv::Font>(*mono)) } });
+        qv::Ref<qv::TextStorage> storage = qv::TextStorage::create(QStringLiteral("alpha extraordinarily gamma"), { { qv::FontAttributeName, qv::Value(qv::Ref<qv::Font>(*mono)) } });
         qv::Ref<qv::LayoutManager> layoutManager = qv::LayoutManager::create();
         storage->addLayoutManager(layoutManager);
         qv::Ref<qv::TextContainer> column = qv::TextContainer::create(QSizeF(104, 1000));
