@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <unistd.h>
 
 namespace qv {
@@ -28,7 +30,7 @@ constexpr int LeastLettersAfter = 3;
 
 // libhyphen opens a path itself and would wait on a FIFO or read a device without end: the file is opened
 // here as a regular file of a bounded size, and the patterns are read from that descriptor.
-_HyphenDict* loadPatterns(const QString& path)
+_HyphenDict* readPatterns(const QString& path)
 {
     Result<int> descriptor = RegularFile::open(path);
     if (!descriptor)
@@ -48,17 +50,44 @@ _HyphenDict* loadPatterns(const QString& path)
     return patterns;
 }
 
+// The patterns read from each file, kept for the process: they are only read once loaded. A file that
+// could not be read is tried again when asked again.
+struct LoadedPatterns {
+    std::mutex lock;
+    std::map<QString, std::shared_ptr<_HyphenDict>> byPath;
+};
+
+LoadedPatterns& loadedPatterns()
+{
+    static LoadedPatterns loaded;
+    return loaded;
+}
+
+std::shared_ptr<_HyphenDict> patternsAt(const QString& path)
+{
+    LoadedPatterns& loaded = loadedPatterns();
+    const std::lock_guard<std::mutex> locked(loaded.lock);
+    if (const auto found = loaded.byPath.find(path); found != loaded.byPath.end())
+        return found->second;
+    _HyphenDict* read = readPatterns(path);
+    if (!read)
+        return nullptr;
+    std::shared_ptr<_HyphenDict> patterns(read, hnj_hyphen_free);
+    loaded.byPath.emplace(path, patterns);
+    return patterns;
+}
+
 bool isWordCharacter(QChar character) { return character.isLetter() || character.isMark(); }
 
 } // namespace
 
-Hyphenator::Hyphenator(_HyphenDict* patterns, const QString& language)
-    : m_patterns(patterns)
+Hyphenator::Hyphenator(std::shared_ptr<_HyphenDict> patterns, const QString& language)
+    : m_patterns(std::move(patterns))
     , m_language(language)
 {
 }
 
-Hyphenator::~Hyphenator() { hnj_hyphen_free(m_patterns); }
+Hyphenator::~Hyphenator() = default;
 
 QString Hyphenator::systemPatternFolder() { return QStringLiteral("/usr/share/hyphen"); }
 
@@ -72,8 +101,8 @@ std::unique_ptr<Hyphenator> Hyphenator::forLanguage(const QString& language, con
         // A name is a language tag, never a path.
         if (candidate.isEmpty() || candidate.contains(QLatin1Char('/')) || candidate.startsWith(QLatin1Char('.')))
             continue;
-        if (_HyphenDict* loaded = loadPatterns(patterns.filePath(QStringLiteral("hyph_%1.dic").arg(candidate))))
-            return std::unique_ptr<Hyphenator>(new Hyphenator(loaded, candidate));
+        if (std::shared_ptr<_HyphenDict> loaded = patternsAt(patterns.filePath(QStringLiteral("hyph_%1.dic").arg(candidate))))
+            return std::unique_ptr<Hyphenator>(new Hyphenator(std::move(loaded), candidate));
     }
     return nullptr;
 }
@@ -111,7 +140,7 @@ QList<qsizetype> Hyphenator::breakPoints(const QString& word) const
     char** replacements = nullptr;
     int* positions = nullptr;
     int* cuts = nullptr;
-    const int failed = hnj_hyphen_hyphenate3(m_patterns, encoded.constData(), int(encoded.size()), marks.data(), nullptr, &replacements,
+    const int failed = hnj_hyphen_hyphenate3(m_patterns.get(), encoded.constData(), int(encoded.size()), marks.data(), nullptr, &replacements,
         &positions, &cuts, LeastLettersBefore, LeastLettersAfter, LeastLettersBefore, LeastLettersAfter);
     qsizetype offset = 0; // in UTF-16 code units, after the character the mark belongs to
     qsizetype character = 0;

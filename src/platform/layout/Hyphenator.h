@@ -9,6 +9,10 @@
 // patterns' own minimums when larger): "extraordinarily" gives 2, 7, 9, 12 ("ex-traor-di-nar-ily").
 // A point that would change the spelling around the break (the patterns of some languages ask for that)
 // is left out, as are the points of anything but a run of letters.
+//
+// A pattern file is read once per process and shared by every hyphenator of it: reading one costs more
+// than laying out a chapter, and a book lays each of its items out with a layout manager of its own.
+// libhyphen only reads the patterns once they are loaded.
 
 #include <QList>
 #include <QLocale>
@@ -40,9 +44,9 @@ public:
     QList<qsizetype> breakPoints(const QString& word) const;
 
 private:
-    Hyphenator(_HyphenDict* patterns, const QString& language);
+    Hyphenator(std::shared_ptr<_HyphenDict> patterns, const QString& language);
 
-    _HyphenDict* m_patterns;
+    std::shared_ptr<_HyphenDict> m_patterns;
     QString m_language;
 };
 
