@@ -63,8 +63,10 @@ QByteArray odfText(const QString& heading, const QStringList& body, qv::RefPtr<Q
 qv::Ref<RDFResource> addChapter(QuorvelDocument& document, RDFResource& container, const QString& title, QStringList body = {})
 {
     const QString path = document.temporaryDirectory() + QStringLiteral("/notes/") + QString(title).remove(u' ') + QStringLiteral(".xml");
-    for (int p = 0; body.isEmpty() && p < 16; ++p)
-        body << QStringLiteral("Paragraph %1 of %2 follows the boats out past the lighthouse and back again. ").arg(p).arg(title).repeated(5);
+    if (body.isEmpty()) {
+        for (int p = 0; p < 16; ++p)
+            body << QStringLiteral("Paragraph %1 of %2 follows the boats out past the lighthouse and back again. ").arg(p).arg(title).repeated(5);
+    }
     projecttest::writeFile(path, odfText(title, body));
     qv::Ref<RDFResource> item = document.model()->createResource(RDFResource::URIForPath(path), QVNoteClass);
     item->setTitle(title);
