@@ -11,6 +11,8 @@
 //   (as the page count asks): median and 99th percentile beside a 16 ms frame, and the ratios of the
 //   longer texts to the short one, on the wall clock and on the typing thread's CPU clock (which a busy
 //   machine does not stretch). Goals: p99 under 16 ms at every size, ratio at most 1.5.
+// Paginating and the keystroke are measured again with the layout manager hyphenating (factor 1, as a
+// book's item that hyphenates lays out), against the same floors and goals.
 
 #include "BenchRegistration.h"
 #include "BenchRatios.h"
@@ -28,6 +30,7 @@
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVPageNumberField.h"
 
+#include "platform/layout/Hyphenator.h"
 #include "platform/layout/TextLayoutFormats.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/TextStorage.h"
@@ -115,22 +118,61 @@ std::unique_ptr<QVPageController> controllerFor(const Novel& text)
     return controller;
 }
 
-void BM_PaginateNovel(benchmark::State& state)
+// Fails the case unless the writer's hyphenation patterns are installed: without them the hyphenated
+// cases would measure the plain layout again.
+bool havePatterns(benchmark::State& state)
 {
+    if (qv::Hyphenator::forLocale(QLocale()))
+        return true;
+    state.SkipWithError("no hyphenation patterns are installed (scripts/setup installs them)");
+    return false;
+}
+
+// The lines that end inside a word, where hyphenation broke it.
+qint64 linesEndingInWords(QVPageController& controller)
+{
+    const QString text = controller.textStorage().string();
+    qint64 count = 0;
+    controller.layoutManager().enumerateLineFragmentsForGlyphRange({ 0, qint64(text.size()) },
+        [&](const QRectF&, const QRectF&, qv::TextContainer&, qv::Range glyphs, bool&) {
+            const qint64 end = glyphs.end();
+            if (end > 0 && end < text.size() && text.at(end - 1).isLetter() && text.at(end).isLetter())
+                ++count;
+        });
+    return count;
+}
+
+// Paginates the novel with the layout manager's hyphenation factor; a hyphenating run that breaks no word
+// fails.
+void paginate(benchmark::State& state, float hyphenation)
+{
+    if (hyphenation > 0 && !havePatterns(state))
+        return;
     quint64 pages = 0;
+    qint64 broken = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto controller = controllerFor(novelOf(NovelWords));
+        controller->layoutManager().setHyphenationFactor(hyphenation);
         state.ResumeTiming();
         controller->setViewMode(1);
         pages = controller->numberOfPages();
         state.PauseTiming();
+        broken = linesEndingInWords(*controller);
         controller.reset();
         state.ResumeTiming();
     }
+    if (hyphenation > 0 && broken == 0)
+        state.SkipWithError("hyphenation broke no word");
     state.counters["pages"] = double(pages);
+    state.counters["words broken"] = double(broken);
 }
+
+void BM_PaginateNovel(benchmark::State& state) { paginate(state, 0); }
 QV_BENCHMARK(BM_PaginateNovel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PaginateHyphenatedNovel(benchmark::State& state) { paginate(state, 1); }
+QV_BENCHMARK(BM_PaginateHyphenatedNovel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_QTextLayoutBaseline(benchmark::State& state)
 {
@@ -158,9 +200,12 @@ QV_BENCHMARK(BM_QTextLayoutBaseline)->Unit(benchmark::kMillisecond)->Iterations(
 // One keystroke in the second paragraph (the first body paragraph), as the window takes it: the key
 // event to the first page's text view, the shown pages repainted, then the layout brought up to the end
 // of the text so that the page count follows. A typed letter and a Backspace alternate.
-void BM_KeystrokeInPages(benchmark::State& state)
+void keystrokes(benchmark::State& state, float hyphenation)
 {
+    if (hyphenation > 0 && !havePatterns(state))
+        return;
     auto controller = controllerFor(novelOf(state.range(0)));
+    controller->layoutManager().setHyphenationFactor(hyphenation);
     controller->setViewMode(1);
     QXScalingScrollView& window = *controller->scrollView();
     window.show();
@@ -184,8 +229,15 @@ void BM_KeystrokeInPages(benchmark::State& state)
         benchmark::DoNotOptimize(controller->numberOfPages());
     }
     state.counters["pages"] = double(controller->numberOfPages());
+    if (hyphenation > 0 && linesEndingInWords(*controller) == 0)
+        state.SkipWithError("hyphenation broke no word");
 }
+
+void BM_KeystrokeInPages(benchmark::State& state) { keystrokes(state, 0); }
 QV_BENCHMARK(BM_KeystrokeInPages)->SmokeAtSmallestSize()->Arg(NovelWords)->Arg(ShortWords)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_KeystrokeInHyphenatedPages(benchmark::State& state) { keystrokes(state, 1); }
+QV_BENCHMARK(BM_KeystrokeInHyphenatedPages)->SmokeAtSmallestSize()->Arg(NovelWords)->Arg(ShortWords)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 std::map<qint64, qvbench::Latencies> typingLatencies;
 
@@ -254,6 +306,9 @@ int main(int argc, char** argv)
     qvbench::RatioReporter reporter({
         { "BM_PaginateNovel", "BM_QTextLayoutBaseline", "paginating the novel / plain QTextLayout pass", 2.0 },
         { "BM_KeystrokeInPages/150000", "BM_KeystrokeInPages/1500", "keystroke near the start of the novel / in a 1,500-word text", 1.5 },
+        { "BM_PaginateHyphenatedNovel", "BM_QTextLayoutBaseline", "paginating the novel, hyphenated / plain QTextLayout pass", 2.0 },
+        { "BM_KeystrokeInHyphenatedPages/150000", "BM_KeystrokeInHyphenatedPages/1500",
+            "keystroke near the start of the hyphenated novel / in a 1,500-word hyphenated text", 1.5 },
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printTypingRatios();

@@ -1,6 +1,8 @@
 #include "platform/layout/LayoutManager.h"
 
 #include "platform/foundation/Exception.h"
+#include "platform/layout/Hyphenator.h"
+#include "platform/layout/LineHyphenation.h"
 #include "platform/layout/TextLayoutFormats.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Color.h"
@@ -10,6 +12,7 @@
 #include "platform/text/TextStorage.h"
 
 #include <QGlyphRun>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QTextLayout>
@@ -382,9 +385,33 @@ void LayoutManager::setTypesetter(RefPtr<Typesetter> typesetter)
 void LayoutManager::setGlyphGenerator(RefPtr<GlyphGenerator> generator)
 {
     m_glyphGenerator = std::move(generator);
+    // Every paragraph's shaped text changes.
+    layOutEverythingAgain();
+}
+
+void LayoutManager::setHyphenationFactor(float factor)
+{
+    if (factor == m_hyphenationFactor)
+        return;
+    m_hyphenationFactor = factor;
+    // Lines break elsewhere in every paragraph that takes the layout manager's factor.
+    layOutEverythingAgain();
+}
+
+const Hyphenator* LayoutManager::hyphenator()
+{
+    if (!m_hyphenatorSought) {
+        m_hyphenatorSought = true;
+        m_hyphenator = Hyphenator::forLocale(QLocale());
+    }
+    return m_hyphenator.get();
+}
+
+void LayoutManager::layOutEverythingAgain()
+{
     if (m_paragraphs.empty())
         return;
-    // Every paragraph's shaped text changes: nothing laid out, set aside or cached may be kept.
+    // Nothing laid out, set aside or cached may be kept.
     discardStaleLines();
     truncateLayout(0);
     resetParagraphLayouts(0, qint64(m_paragraphs.size()));
@@ -806,7 +833,10 @@ void LayoutManager::makeLineLayout(qint64 index, LineRecords::Iterator first, Li
         paragraph.layout->setTextOption(TextLayoutFormats::textOptionForParagraphStyle(
             style, kept->lineNumber == 0 ? style.firstLineHeadIndent() : style.headIndent()));
         QTextLine line = paragraph.layout->createLine();
-        line.setLineWidth(kept->textWidth);
+        if (kept->hyphenWidth > 0)
+            LineHyphenation::layOutAgain(*paragraph.layout, line, int(kept->glyphRange.length), kept->textWidth, kept->hyphenWidth);
+        else
+            line.setLineWidth(kept->textWidth);
         line.setPosition(kept->position);
         ++paragraph.placedLines;
     }
@@ -876,12 +906,15 @@ bool LayoutManager::placeNextLine(qint64 index)
     if (m_typesetter)
         proposed = m_typesetter->proposedRectForLine(*this, container, paragraph.range, style, paragraph.placedLines, proposed);
     QRectF rect;
-    double textWidth = 0, spacingBefore = 0, height = 0, ascent = 0;
+    double textWidth = 0, spacingBefore = 0, height = 0, ascent = 0, hyphenWidth = 0;
+    const double hyphenation = style.hyphenationFactor() > 0 ? style.hyphenationFactor() : m_hyphenationFactor;
+    const Hyphenator* hyphenating = hyphenation > 0 ? hyphenator() : nullptr;
     for (int attempt = 0; attempt < 3; ++attempt) {
         double available = proposed.width() - 2 * padding;
         double right = style.tailIndent() > 0 ? std::min(style.tailIndent(), available) : available + style.tailIndent();
         textWidth = std::max(1.0, right - indent);
         line.setLineWidth(textWidth);
+        hyphenWidth = hyphenating ? LineHyphenation::hyphenate(layout, line, textWidth, hyphenation, *hyphenating) : 0;
         bool last = line.textStart() + line.textLength() >= paragraph.range.length;
         ascent = line.ascent();
         for (const auto& attachment : paragraph.attachments) {
@@ -905,9 +938,9 @@ bool LayoutManager::placeNextLine(qint64 index)
     const QPointF position(rect.x() + padding + indent, baseline - line.ascent());
     line.setPosition(position);
     const Range glyphRange { paragraph.range.location + line.textStart(), line.textLength() };
-    const double usedRight = std::max(line.naturalTextRect().right(), position.x()) + padding;
+    const double usedRight = std::max(line.naturalTextRect().right() + hyphenWidth, position.x()) + padding;
     QRectF used(rect.x(), rect.y(), std::min(rect.width(), usedRight - rect.x()), rect.height());
-    m_lines.push_back({ m_nextContainer, rect, used, glyphRange, index, paragraph.placedLines, textWidth, position, baseline });
+    m_lines.push_back({ m_nextContainer, rect, used, glyphRange, index, paragraph.placedLines, textWidth, position, baseline, hyphenWidth });
     ++paragraph.placedLines;
     if (glyphRange.end() >= paragraph.range.end())
         layout.endLayout();
@@ -1274,6 +1307,8 @@ void LayoutManager::drawGlyphsForGlyphRange(Range glyphRange, const QPointF& ori
             painter.setPen(color);
             for (const QGlyphRun& glyphs : textLine.glyphRuns(int(run.location - paragraph.range.location), int(run.length)))
                 painter.drawGlyphRun(origin, glyphs);
+            if (line.hyphenWidth > 0 && run.end() == line.glyphRange.end())
+                LineHyphenation::drawHyphen(painter, origin, textLine, int(line.glyphRange.end() - paragraph.range.location));
         });
     }
 }

@@ -61,6 +61,7 @@ class QTextLayout;
 
 namespace qv {
 
+class Hyphenator;
 class ParagraphStyle;
 class TextAttachmentCell;
 
@@ -95,6 +96,13 @@ public:
     // one lays the whole text out again.
     GlyphGenerator* glyphGenerator() const { return m_glyphGenerator.get(); }
     void setGlyphGenerator(RefPtr<GlyphGenerator> generator);
+    // Hyphenation of the paragraphs whose style sets no factor of its own (a style's factor above 0 wins):
+    // 0 breaks lines only between words; a factor f above 0 breaks a word with a hyphen where a line
+    // would otherwise be filled less than f of its width (LineHyphenation.h), so 1 hyphenates wherever a
+    // word is left over. Setting another factor lays the whole text out again. The break points are those
+    // of the writer's locale's patterns (Hyphenator.h); with none installed, lines break between words.
+    float hyphenationFactor() const { return m_hyphenationFactor; }
+    void setHyphenationFactor(float factor);
     void setDelegate(LayoutManagerDelegate* delegate) { m_delegate = delegate; }
 
     // Glyphs (one per character).
@@ -240,6 +248,10 @@ private:
     void invalidateFromContainer(qint64 index);
     void layoutChanged();
     void placeExtraLineFragment();
+    // Drops everything laid out, set aside or shaped: every paragraph's lines change.
+    void layOutEverythingAgain();
+    // The hyphenator of the writer's locale, looked for once; null when no patterns are installed.
+    const Hyphenator* hyphenator();
 
     // Lays out until `done(index of the container)` holds, the container leaves the chain, the text is
     // laid out or the containers run out.
@@ -303,6 +315,9 @@ private:
     QSizeF m_staleContainerSize;
     RefPtr<Typesetter> m_typesetter;
     RefPtr<GlyphGenerator> m_glyphGenerator;
+    float m_hyphenationFactor { 0 };
+    std::unique_ptr<Hyphenator> m_hyphenator;
+    bool m_hyphenatorSought { false };
     RunArray m_temporaryAttributes;
     std::function<void(Range)> m_displayInvalidated;
 };

@@ -31,6 +31,8 @@ struct LineRecord {
     double textWidth;
     QPointF position; // of the QTextLine, in container coordinates
     double baseline;
+    // Above 0: the line ends inside a word, with a hyphen this wide drawn after it (LineHyphenation.h).
+    double hyphenWidth { 0 };
 };
 
 class LineRecords {

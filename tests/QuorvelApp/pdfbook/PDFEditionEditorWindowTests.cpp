@@ -36,6 +36,8 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProcess>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -57,13 +59,14 @@ QByteArray odfText(const QString& heading, const QStringList& body, qv::RefPtr<Q
         .value_or(QByteArray());
 }
 
-// A chapter's item in the project: its heading and enough paragraphs to fill two pages.
-qv::Ref<RDFResource> addChapter(QuorvelDocument& document, RDFResource& container, const QString& title)
+// A chapter's item in the project: its heading and the body, else enough paragraphs to fill two pages.
+qv::Ref<RDFResource> addChapter(QuorvelDocument& document, RDFResource& container, const QString& title, QStringList body = {})
 {
     const QString path = document.temporaryDirectory() + QStringLiteral("/notes/") + QString(title).remove(u' ') + QStringLiteral(".xml");
-    QStringList body;
-    for (int p = 0; p < 16; ++p)
-        body << QStringLiteral("Paragraph %1 of %2 follows the boats out past the lighthouse and back again. ").arg(p).arg(title).repeated(5);
+    if (body.isEmpty()) {
+        for (int p = 0; p < 16; ++p)
+            body << QStringLiteral("Paragraph %1 of %2 follows the boats out past the lighthouse and back again. ").arg(p).arg(title).repeated(5);
+    }
     projecttest::writeFile(path, odfText(title, body));
     qv::Ref<RDFResource> item = document.model()->createResource(RDFResource::URIForPath(path), QVNoteClass);
     item->setTitle(title);
@@ -141,12 +144,14 @@ protected:
         ASSERT_TRUE(files);
     }
 
-    // The novel's three chapters at the top of the project.
+    // The novel's three chapters at the top of the project, of `chapterBody` when it is set.
     void addProjectChapters(MainWindowController& window)
     {
         for (const QString& chapter : Chapters)
-            addChapter(projectOf(window), *projectRoot(window), chapter);
+            addChapter(projectOf(window), *projectRoot(window), chapter, chapterBody);
     }
+
+    QStringList chapterBody;
 
     // The novel's chapters put in the project and made into a new "Novel Book" of the user's template:
     // its title page, then the chapters; not built.
@@ -599,11 +604,9 @@ TEST_F(PDFEditionEditorWindowTest, TheInspectorsEditTheSelectedItemAndTheBookUnd
     undoOnce();
     EXPECT_EQ(storm.undoableStartingPage(), before);
 
-    // The substitutions the build makes are offered as switches; hyphenation, which the page layout does
-    // not do, is not.
-    for (const char* name : { "flushFirstParagraph", "useSmartQuotes", "useSmartDashes", "replaceSectionSeparator" })
+    // The substitutions the build makes are offered as switches.
+    for (const char* name : { "hyphenateText", "flushFirstParagraph", "useSmartQuotes", "useSmartDashes", "replaceSectionSeparator" })
         EXPECT_TRUE(format.view()->findChild<QCheckBox*>(QString::fromLatin1(name))) << name;
-    EXPECT_FALSE(format.view()->findChild<QCheckBox*>(QStringLiteral("hyphenateText")));
 
     // The top margin, typed in points.
     auto* top = format.view()->findChild<QDoubleSpinBox*>(QStringLiteral("topMargin"));
@@ -639,6 +642,93 @@ TEST_F(PDFEditionEditorWindowTest, TheInspectorsEditTheSelectedItemAndTheBookUnd
     EXPECT_EQ(title->text(), QStringLiteral("Novel Book")) << "the inspector follows undo";
     if (const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !shots.isEmpty())
         EXPECT_TRUE(window.window()->grab().save(shots + QStringLiteral("/pdf-edition-file-inspector.png")));
+}
+
+// A narrow page of long words: with the format inspector's Hyphenate switch on (a new item's choice),
+// the built book breaks words at line ends with a hyphen; switched off for the chapters, lines break only
+// between words. The choice is saved with the book.
+TEST_F(PDFEditionBookWindowTest, TheHyphenateSwitchBreaksTheLongWordsOfANarrowPageWithAHyphen)
+{
+    const QStringList longWords { QStringLiteral("incomprehensibilities"), QStringLiteral("extraordinarily"), QStringLiteral("uncharacteristically"),
+        QStringLiteral("disproportionately"), QStringLiteral("telecommunications") };
+    for (int p = 0; p < 6; ++p)
+        chapterBody << (longWords.join(u' ') + u' ').repeated(3).trimmed();
+    MainWindowController& window = newProject();
+    QXPDFEditionEditor* editor = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNovelBook(window, &editor));
+    QXPDFEdition& edition = *editor->pdfEdition();
+    chooseMenuItem(window, QStringLiteral("toggleInspectors"));
+    ASSERT_TRUE(editor->formatInspector());
+    QXPDFEditionFormatInspector& format = *editor->formatInspector();
+    // A narrow page: 432 points less two margins of 126.
+    for (const char* side : { "leftMargin", "rightMargin" }) {
+        auto* margin = format.view()->findChild<QDoubleSpinBox*>(QString::fromLatin1(side));
+        ASSERT_TRUE(margin) << side;
+        ASSERT_NO_FATAL_FAILURE(typeOver(*margin, QStringLiteral("126")));
+    }
+    ASSERT_DOUBLE_EQ(edition.undoableLeftMargin(), 126);
+
+    // The chapters, selected in the list: the first clicked, the last shift-clicked.
+    QVTableView& table = *editor->filesTable();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualRect(table.model()->index(1, 0)).center());
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, Qt::ShiftModifier, table.visualRect(table.model()->index(3, 0)).center());
+    auto* hyphenate = format.view()->findChild<QCheckBox*>(QStringLiteral("hyphenateText"));
+    ASSERT_TRUE(hyphenate);
+    EXPECT_TRUE(hyphenate->isChecked());
+
+    // Each long word as often as the chapters hold it, whole; a line ending in a word's first part and a hyphen.
+    const auto built = [&] {
+        QTest::mouseClick(editor->buildButton(), Qt::LeftButton);
+        return edition.pdfData() ? pdfbuildtest::BookFile(*edition.pdfData()).text() : QString();
+    };
+    const qsizetype written = Chapters.size() * 6 * 3;
+    const QRegularExpression hyphenatedBreak(QStringLiteral("\\p{L}-[ \\t]*\\n\\s*\\p{Ll}"));
+    const QString on = built();
+    ASSERT_FALSE(on.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(on.contains(hyphenatedBreak)) << on.left(1200).toStdString();
+    qsizetype whole = 0;
+    for (const QString& word : longWords)
+        whole += on.count(word);
+    EXPECT_LT(whole, longWords.size() * written) << "some long words are broken";
+
+    // The switch's box clicked where the inspector's column shows it.
+    auto* column = qobject_cast<QScrollArea*>(format.view());
+    ASSERT_TRUE(column);
+    column->ensureWidgetVisible(hyphenate);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(hyphenate, Qt::LeftButton, {}, QPoint(8, hyphenate->height() / 2));
+    EXPECT_FALSE(hyphenate->isChecked());
+    for (qsizetype c = 1; c <= Chapters.size(); ++c)
+        EXPECT_FALSE(edition.items()[c]->hyphenateText()) << c;
+    const QString off = built();
+    ASSERT_FALSE(off.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_FALSE(off.contains(hyphenatedBreak)) << off.left(1200).toStdString();
+    EXPECT_FALSE(off.contains(u'-')) << off.left(1200).toStdString();
+    for (const QString& word : longWords)
+        EXPECT_EQ(off.count(word), written) << word.toStdString();
+
+    // Saved with the book: the reopened book's chapters keep it off, and so does the switch.
+    // With QV_SCREENSHOT_DIR set, the project is copied there once saved, to be opened in the program.
+    const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR");
+    MainWindowController* reopened = saveCloseAndReopenFromRecent(window, QStringLiteral("Hyphenated"));
+    if (!shots.isEmpty())
+        EXPECT_EQ(QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-r"), scratch.filePath(QStringLiteral("Hyphenated.quorv")), shots }), 0);
+    ASSERT_TRUE(reopened) << errors.join(u'\n').toStdString();
+    auto* again = waitForSheetOf<QXPDFEditionEditor>(*reopened);
+    ASSERT_TRUE(again);
+    QXPDFEdition& kept = *again->pdfEdition();
+    ASSERT_EQ(kept.items().size(), Chapters.size() + 1);
+    EXPECT_TRUE(kept.items()[0]->hyphenateText()) << "only the chapters were switched off";
+    for (qsizetype c = 1; c <= Chapters.size(); ++c)
+        EXPECT_FALSE(kept.items()[c]->hyphenateText()) << c;
+    if (!reopened->inspectorVisible())
+        chooseMenuItem(*reopened, QStringLiteral("toggleInspectors"));
+    QVTableView& keptTable = *again->filesTable();
+    QTest::mouseClick(keptTable.viewport(), Qt::LeftButton, {}, keptTable.visualRect(keptTable.model()->index(2, 0)).center());
+    ASSERT_TRUE(again->formatInspector());
+    auto* keptSwitch = again->formatInspector()->view()->findChild<QCheckBox*>(QStringLiteral("hyphenateText"));
+    ASSERT_TRUE(keptSwitch);
+    EXPECT_FALSE(keptSwitch->isChecked());
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/stylesheets/QVStylesheet.h"
 
+#include "platform/layout/LayoutManager.h"
 #include "platform/text/AttributeNames.h"
+#include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextTab.h"
 
@@ -91,6 +93,46 @@ TEST(PDFEditionTextPreparationTest, BleedGrowsThePageAndEveryMarginOnce)
             EXPECT_EQ(layout->firstPageNumber(), 2u);
         }
         EXPECT_EQ(own->leftMargin(), 80); // the text's own layout is never changed
+    }
+}
+
+// The item's switch sets the layout managers' factor between 0 and 1 and lays the text out again; a
+// factor set elsewhere stays.
+TEST(PDFEditionTextPreparationTest, HyphenationFollowsTheItemsSwitch)
+{
+    const struct {
+        float factor;
+        bool hyphenate;
+        float expected;
+    } cases[] = {
+        { 0, true, 1 },
+        { 1, false, 0 },
+        { 0, false, 0 },
+        { 1, true, 1 },
+        { 0.5f, true, 0.5f },
+        { 0.5f, false, 0.5f },
+    };
+    // Liberation Mono, 7.2 points a character: "alpha extraor-" fills 100.8 points of the 104.
+    qv::RefPtr<qv::Font> mono = qv::Font::fontWithName(QStringLiteral("Liberation Mono"), 12);
+    ASSERT_TRUE(mono);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.factor << (c.hyphenate ? " hyphenated" : " not hyphenated"));
+        qv::Ref<qv::TextStorage> storage = qv::TextStorage::create(QStringLiteral("alpha extraordinarily gamma"), { { qv::FontAttributeName, qv::Value(qv::Ref<qv::Font>(*mono)) } });
+        qv::Ref<qv::LayoutManager> layoutManager = qv::LayoutManager::create();
+        storage->addLayoutManager(layoutManager);
+        qv::Ref<qv::TextContainer> column = qv::TextContainer::create(QSizeF(104, 1000));
+        column->setLineFragmentPadding(0);
+        layoutManager->addTextContainer(column);
+        layoutManager->setHyphenationFactor(c.factor);
+        layoutManager->ensureLayoutForGlyphRange({ 0, storage->length() });
+
+        qv::Ref<QXPDFEditionItem> item = qv::make<QXPDFEditionItem>();
+        item->setHyphenateText(c.hyphenate);
+        applyHyphenationForItem(*item, *storage);
+        EXPECT_EQ(layoutManager->hyphenationFactor(), c.expected);
+        qv::Range firstLine;
+        layoutManager->lineFragmentRectForGlyphAtIndex(0, &firstLine);
+        EXPECT_EQ(firstLine, qv::Range(0, c.expected > 0 ? 13 : 6));
     }
 }
 

@@ -189,8 +189,7 @@ QWidget* QXPDFEditionFormatInspector::makeTransformationsPane()
         bool (QXPDFEditionItem::*getter)() const;
         void (QXPDFEditionItem::*setter)(bool);
     } switches[] = {
-        // No "Hyphenate" switch: the page layout breaks lines only between words, so the item's stored
-        // hyphenation choice would change nothing in the book.
+        { "Hyphenate", "hyphenateText", &QXPDFEditionItem::undoableHyphenateText, &QXPDFEditionItem::setUndoableHyphenateText },
         { "First paragraph flush left", "flushFirstParagraph", &QXPDFEditionItem::undoableFlushFirstParagraph, &QXPDFEditionItem::setUndoableFlushFirstParagraph },
         { "Typographic quotes", "useSmartQuotes", &QXPDFEditionItem::undoableUseSmartQuotes, &QXPDFEditionItem::setUndoableUseSmartQuotes },
         { "Em dashes for double hyphens", "useSmartDashes", &QXPDFEditionItem::undoableUseSmartDashes, &QXPDFEditionItem::setUndoableUseSmartDashes },

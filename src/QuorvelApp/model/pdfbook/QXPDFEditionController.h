@@ -64,6 +64,11 @@ void makeFlushFirstParagraphsForItem(QXPDFEditionItem& item, const QVStyle* body
 // calling this again never adds the bleed twice.
 qv::Ref<QVPageLayout> pageLayoutForItem(const QXPDFEdition& edition, const QXPDFEditionItem& item, const QVPageLayout& textLayout);
 
+// The item's hyphenation choice on every layout manager of its laid-out text: a factor of 0 becomes 1 when
+// the item hyphenates, 1 becomes 0 when it does not, and the text is laid out again after a change; a
+// factor set to another value elsewhere is left as it is.
+void applyHyphenationForItem(const QXPDFEditionItem& item, qv::TextStorage& storage);
+
 // Appends an item's headings below the deepest last entries the earlier items left, as their levels
 // allow; headings of level 0 or less are passed over.
 void appendHeadingsToOutline(OutlineEntry& root, const std::vector<Heading>& headings, quint64 pageOffset);

@@ -15,6 +15,7 @@
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/tools/QXTextTools.h"
 
+#include "platform/layout/LayoutManager.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/ParagraphStyle.h"
 
@@ -192,6 +193,24 @@ qv::Ref<QVPageLayout> pageLayoutForItem(const QXPDFEdition& edition, const QXPDF
     layout->setShouldMirrorPages(source.shouldMirrorPages());
     layout->endEditing();
     return layout;
+}
+
+void applyHyphenationForItem(const QXPDFEditionItem& item, qv::TextStorage& storage)
+{
+    const bool hyphenate = item.hyphenateText();
+    for (const qv::Ref<qv::AbstractLayoutManager>& manager : storage.layoutManagers()) {
+        auto* layoutManager = dynamic_cast<qv::LayoutManager*>(manager.ptr());
+        if (!layoutManager)
+            continue;
+        const float factor = layoutManager->hyphenationFactor();
+        if (factor == 1.0f && !hyphenate)
+            layoutManager->setHyphenationFactor(0);
+        else if (factor == 0.0f && hyphenate)
+            layoutManager->setHyphenationFactor(1);
+        else
+            continue;
+        layoutManager->invalidateLayoutForCharacterRange({ 0, storage.length() });
+    }
 }
 
 } // namespace QXPDFEditionController

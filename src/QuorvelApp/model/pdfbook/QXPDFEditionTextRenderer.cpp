@@ -121,6 +121,7 @@ QVStyledPageController* QXPDFEditionTextRenderer::controllerForItem(QXPDFEdition
         controller.setMasterPage(master);
     }
     QVStyledPageController& controller = *laidOut->controller;
+    QXPDFEditionController::applyHyphenationForItem(item, controller.textStorage());
     controller.masterPage().setPageLayout(QXPDFEditionController::pageLayoutForItem(edition, item, *laidOut->textLayout));
     if (!controller.scrollView())
         controller.setScrollView(new QXScalingScrollView);

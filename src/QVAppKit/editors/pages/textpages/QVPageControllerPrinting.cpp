@@ -111,6 +111,7 @@ bool QVPageController::printToPrinter(QPrinter& printer, ShapingOfPrintedPages s
     auto layoutManager = qv::LayoutManager::create();
     layoutManager->setDelegate(&flow);
     layoutManager->setGlyphGenerator(qv::RefPtr<qv::GlyphGenerator>(m_layoutManager->glyphGenerator())); // printed as shown
+    layoutManager->setHyphenationFactor(m_layoutManager->hyphenationFactor());
     m_textStorage->addLayoutManager(layoutManager);
     layoutManager->addTextContainer(flow.makeContainer());
     layoutManager->ensureLayoutForCharacterRange({ 0, m_textStorage->length() });
