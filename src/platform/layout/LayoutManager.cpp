@@ -293,7 +293,9 @@ void LayoutManager::removeTextContainerAtIndex(qint64 index)
 
 qint64 LayoutManager::indexOfTextContainer(const TextContainer& container) const
 {
-    for (qsizetype i = 0; i < m_containers.size(); ++i) {
+    // From the end: layout and pagination ask about the containers they have just filled, so a long
+    // chain of pages is not walked for each of its pages.
+    for (qsizetype i = m_containers.size() - 1; i >= 0; --i) {
         if (m_containers[i].ptr() == &container)
             return i;
     }

@@ -116,5 +116,4 @@ inline std::pair<std::vector<Fragment>, std::vector<QPointF>> freshStyledLayout(
     return { fragments(*fresh.layoutManager), glyphLocations(*fresh.layoutManager) };
 }
 
-
 } // namespace qv::test
