@@ -272,6 +272,8 @@ void QVPageView::addPage(QVPage* page)
     page->setPageColor(m_marginColor);
     page->setScale(m_scale);
     page->setParent(this);
+    // Hidden until it is near the visible area: a page never hidden would show with the view.
+    page->hide();
     page->move(scaledPosition(pageRectForPageNumber(m_pages.size()).topLeft()));
     m_pages.append(page);
     if (m_layoutNesting > 0)
