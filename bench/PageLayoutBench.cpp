@@ -10,7 +10,12 @@
 //   key from the key event to the repainted page with the layout then brought up to the end of the text
 //   (as the page count asks): median and 99th percentile beside a 16 ms frame, and the ratios of the
 //   longer texts to the short one, on the wall clock and on the typing thread's CPU clock (which a busy
-//   machine does not stretch). Goals: p99 under 16 ms at every size, ratio at most 1.5.
+//   machine does not stretch). Goals: p99 under 16 ms at every size, ratio at most 1.5;
+// - Ctrl+End on the first page of a text of 50,000 and of 100,000 short paragraphs (three words each, as
+//   lines of dialogue: the most paragraphs for the length) whose first screen alone is laid out, as a text
+//   just opened: the key to the caret on the last page, every page laid out, and the window repainted;
+//   its time and the memory it keeps (the allocator's bytes in use after it, less before). Linear goal:
+//   the larger text's time and memory at most 1.5 times twice the smaller's.
 // Paginating and the keystroke are measured again with the layout manager hyphenating (factor 1, as a
 // book's item that hyphenates lays out), against the same floors and goals.
 
@@ -41,6 +46,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTextLayout>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <map>
@@ -96,6 +103,21 @@ const Novel& novelOf(qint64 words)
     if (found == made.end())
         found = made.emplace(words, novel(words)).first;
     return found->second;
+}
+
+// `count` paragraphs of three words in "Section Text".
+Novel dialogue(qint64 count)
+{
+    static const auto sheet = QVStylesheet::defaultNovelStylesheet();
+    const qv::ValueDictionary body = sheet->styleForDisplayName(QStringLiteral("Section Text"))->attributes();
+    Novel result;
+    QString text;
+    for (qint64 i = 0; i < count; ++i) {
+        result.paragraphs.emplace_back(QStringLiteral("Light %1 again.").arg(i), body);
+        text += result.paragraphs.back().first + u'\n';
+    }
+    result.storage->replaceCharactersInRange({ 0, 0 }, *qv::AttributedString::create(text, body));
+    return result;
 }
 
 // A page controller over a copy of the text, with a running header and a page-number footer.
@@ -276,6 +298,71 @@ void BM_TypingInPages(benchmark::State& state)
 }
 QV_BENCHMARK(BM_TypingInPages)->SmokeAtSmallestSize()->Arg(ShortWords)->Arg(NovelWords)->Arg(LongWords)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+constexpr qint64 ShorterDialogue = 50000;
+constexpr qint64 LongerDialogue = 100000;
+std::map<qint64, double> keptByJump;
+
+qint64 heapInUse()
+{
+    const struct mallinfo2 heap = ::mallinfo2();
+    return qint64(heap.uordblks + heap.hblkhd);
+}
+
+// Ctrl+End on the first page of a text whose first screen alone is laid out, to the repainted window.
+void BM_CtrlEndInPages(benchmark::State& state)
+{
+    const qint64 paragraphs = state.range(0);
+    const Novel text = dialogue(paragraphs);
+    double kept = 0;
+    quint64 pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto controller = controllerFor(text);
+        controller->setLaysOutFirstScreenFirst(true);
+        controller->setViewMode(1);
+        QXScalingScrollView& window = *controller->scrollView();
+        window.show();
+        qv::TextView* first = controller->firstTextView();
+        if (!first || controller->layoutManager().isLayoutComplete()) {
+            state.SkipWithError(first ? "the whole text was laid out before the key" : "no first page");
+            return;
+        }
+        first->setFocus();
+        window.viewport()->repaint();
+        ::malloc_trim(0);
+        const qint64 before = heapInUse();
+        state.ResumeTiming();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(first, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(first, &release);
+        window.viewport()->repaint();
+        state.PauseTiming();
+        kept = double(heapInUse() - before) / (1024 * 1024);
+        pages = controller->numberOfPages();
+        qv::TextView* last = controller->pageAtIndex(qint64(pages) - 1) ? controller->pageAtIndex(qint64(pages) - 1)->bodyView() : nullptr;
+        if (!last || last->selectedRange() != qv::Range(controller->textStorage().length(), 0)) {
+            state.SkipWithError("the caret did not reach the end of the text on the last page");
+            return;
+        }
+        controller.reset();
+        state.ResumeTiming();
+    }
+    keptByJump[paragraphs] = kept;
+    state.counters["pages"] = double(pages);
+    state.counters["kept_MiB"] = kept;
+}
+QV_BENCHMARK(BM_CtrlEndInPages)->SmokeAtSmallestSize()->Arg(ShorterDialogue)->Arg(LongerDialogue)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void printJumpMemoryRatio()
+{
+    const auto shorter = keptByJump.find(ShorterDialogue), longer = keptByJump.find(LongerDialogue);
+    if (shorter == keptByJump.end() || longer == keptByJump.end() || shorter->second <= 0)
+        return;
+    std::printf("Ctrl+End, memory kept: %.1f MiB for %lld paragraphs, %.1f MiB for %lld; ratio %.2f (linear goal <= 3.0)\n", longer->second,
+        static_cast<long long>(LongerDialogue), shorter->second, static_cast<long long>(ShorterDialogue), longer->second / shorter->second);
+}
+
 void printTypingRatios()
 {
     const auto brief = typingLatencies.find(ShortWords);
@@ -309,9 +396,11 @@ int main(int argc, char** argv)
         { "BM_PaginateHyphenatedNovel", "BM_QTextLayoutBaseline", "paginating the novel, hyphenated / plain QTextLayout pass", 2.0 },
         { "BM_KeystrokeInHyphenatedPages/150000", "BM_KeystrokeInHyphenatedPages/1500",
             "keystroke near the start of the hyphenated novel / in a 1,500-word hyphenated text", 1.5 },
+        { "BM_CtrlEndInPages/100000", "BM_CtrlEndInPages/50000", "Ctrl+End in 100,000 paragraphs / in 50,000 (linear goal)", 3.0 },
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printTypingRatios();
+    printJumpMemoryRatio();
     benchmark::Shutdown();
     return 0;
 }

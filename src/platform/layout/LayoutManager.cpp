@@ -29,8 +29,11 @@ struct LayoutManager::Paragraph {
     explicit Paragraph(Range range)
         : range(range) { }
     Range range;
-    // Made when the paragraph's first line is laid out; dropped with its lines.
+    // Made when the paragraph's first line is laid out; dropped with its lines, or let go of once
+    // enough other paragraphs' line layouts were made or used since (RecentLineLayouts.h).
     std::unique_ptr<QTextLayout> layout;
+    // The layout's stamp in the list of recent line layouts.
+    quint64 layoutStamp { 0 };
     RefPtr<ParagraphStyle> style;
     std::vector<TextLayoutFormats::Attachment> attachments;
     int placedLines { 0 };
@@ -121,6 +124,7 @@ qint64 LayoutManager::numberOfGlyphs() const { return textStorage() ? textStorag
 
 void LayoutManager::rebuildParagraphs()
 {
+    m_recentLayouts.clear();
     clearStaleLines();
     m_stalePages = false;
     m_layoutParagraphEnd = 0;
@@ -188,6 +192,9 @@ void LayoutManager::processEditingForTextStorage(TextStorage& storage, quint64 e
         for (qint64 i = last + 1; i < qint64(m_paragraphs.size()); ++i)
             m_paragraphs[i].range.location += changeInLength;
         const qint64 paragraphDelta = qint64(replacement.size()) - (last - first + 1);
+        // Replaced in place, the new records hold no stamp the list knows.
+        if (paragraphDelta != 0)
+            m_recentLayouts.paragraphsReplaced(first, last, paragraphDelta);
         if (paragraphDelta == 0) {
             // A keystroke inside paragraphs: the records after them stay where they are.
             std::move(replacement.begin(), replacement.end(), m_paragraphs.begin() + first);
@@ -289,7 +296,9 @@ void LayoutManager::removeTextContainerAtIndex(qint64 index)
 
 qint64 LayoutManager::indexOfTextContainer(const TextContainer& container) const
 {
-    for (qsizetype i = 0; i < m_containers.size(); ++i) {
+    // From the end: layout and pagination ask about the containers they have just filled, so a long
+    // chain of pages is not walked for each of its pages.
+    for (qsizetype i = m_containers.size() - 1; i >= 0; --i) {
         if (m_containers[i].ptr() == &container)
             return i;
     }
@@ -782,8 +791,10 @@ LayoutManager::Step LayoutManager::layOutContainer(const std::function<bool()>& 
 QTextLayout& LayoutManager::layoutForParagraph(qint64 index)
 {
     Paragraph& paragraph = m_paragraphs[index];
-    if (paragraph.layout)
+    if (paragraph.layout) {
+        rememberLineLayout(index);
         return *paragraph.layout;
+    }
     // Lines of this paragraph that are still valid (in earlier containers) are placed as they were.
     auto kept = m_lines.end();
     while (kept != m_lines.begin() && (kept - 1)->paragraph == index)
@@ -804,6 +815,8 @@ QTextLayout& LayoutManager::lineLayoutOfParagraph(qint64 index)
         makeLineLayout(index, first, last);
         if (last != first && (last - 1)->glyphRange.end() >= paragraph.range.end())
             paragraph.layout->endLayout();
+    } else {
+        rememberLineLayout(index);
     }
     return *paragraph.layout;
 }
@@ -840,6 +853,47 @@ void LayoutManager::makeLineLayout(qint64 index, LineRecords::Iterator first, Li
         line.setPosition(kept->position);
         ++paragraph.placedLines;
     }
+    paragraph.layoutStamp = m_recentLayouts.remember(index);
+    letGoOfOldLineLayouts();
+}
+
+void LayoutManager::rememberLineLayout(qint64 index)
+{
+    Paragraph& paragraph = m_paragraphs[index];
+    if (m_recentLayouts.isRecent(paragraph.layoutStamp))
+        return;
+    paragraph.layoutStamp = m_recentLayouts.remember(index);
+    letGoOfOldLineLayouts();
+}
+
+void LayoutManager::letGoOfOldLineLayouts()
+{
+    const qint64 laidOut = firstUnlaidGlyphIndex();
+    while (const std::optional<RecentLineLayouts::Entry> oldest = m_recentLayouts.takeOverflow()) {
+        if (oldest->paragraph >= qint64(m_paragraphs.size()))
+            continue;
+        Paragraph& paragraph = m_paragraphs[oldest->paragraph];
+        if (!paragraph.layout || paragraph.layoutStamp != oldest->stamp)
+            continue; // made again or dropped since
+        if (paragraph.range.end() > laidOut) {
+            // Still being laid out, or its set-aside lines wait for it: kept, and asked about again later.
+            paragraph.layoutStamp = m_recentLayouts.remember(oldest->paragraph);
+            return;
+        }
+        paragraph.layout.reset();
+        paragraph.attachments = {};
+    }
+}
+
+void LayoutManager::setLineLayoutsKept(size_t count)
+{
+    m_recentLayouts.setCapacity(std::max<size_t>(1, count));
+    letGoOfOldLineLayouts();
+}
+
+qint64 LayoutManager::paragraphsWithLineLayouts() const
+{
+    return std::ranges::count_if(m_paragraphs, [](const Paragraph& paragraph) { return bool(paragraph.layout); });
 }
 
 void LayoutManager::releaseLineLayoutsBeforeGlyph(qint64 glyphIndex)
@@ -880,9 +934,10 @@ bool LayoutManager::layOutNextLine()
         dropStaleLinesOfParagraph(index);
     const bool placed = placeNextLine(index);
     if (setAside) {
-        if (m_paragraphs[index].placedLines == 0)
+        if (m_paragraphs[index].placedLines == 0) {
             std::swap(*setAside, m_paragraphs[index]); // refused: the old line layout waits again
-        else
+            m_paragraphs[index].layoutStamp = m_recentLayouts.remember(index);
+        } else
             dropStaleLinesOfParagraph(index);
     }
     return placed;

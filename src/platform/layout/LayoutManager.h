@@ -41,6 +41,7 @@
 #include "platform/layout/GlyphGenerator.h"
 #include "platform/layout/LayoutManagerDelegate.h"
 #include "platform/layout/LineRecords.h"
+#include "platform/layout/RecentLineLayouts.h"
 #include "platform/layout/RulerMarker.h"
 #include "platform/layout/TextContainer.h"
 #include "platform/layout/Typesetter.h"
@@ -130,6 +131,15 @@ public:
     // page), whose shaping would otherwise stay for the whole text. Does nothing while an edit's lines
     // wait to be taken back.
     void releaseLineLayoutsBeforeGlyph(qint64 glyphIndex);
+    // How many paragraphs keep their line layouts: those made or used last (DefaultLineLayoutsKept
+    // unless set, at least one). The others' lines stay laid out and are shaped again when asked about
+    // or drawn, so that a long text laid out to its end costs its line records, not a line layout for
+    // each of its paragraphs.
+    static constexpr size_t DefaultLineLayoutsKept = 2048;
+    size_t lineLayoutsKept() const { return m_recentLayouts.capacity(); }
+    void setLineLayoutsKept(size_t count);
+    // How many paragraphs hold a line layout now.
+    qint64 paragraphsWithLineLayouts() const;
 
     // The glyphs laid out in the container; (NotFound, 0) when it holds none.
     Range glyphRangeForTextContainer(TextContainer& container, bool withoutAdditionalLayout = false);
@@ -267,6 +277,10 @@ private:
     QTextLayout& lineLayoutOfParagraph(qint64 paragraphIndex);
     // Makes the paragraph's line layout with the recorded lines [first, last) placed as they were.
     void makeLineLayout(qint64 paragraphIndex, LineRecords::Iterator first, LineRecords::Iterator last);
+    // The paragraph's line layout was used: it stays among the recent ones.
+    void rememberLineLayout(qint64 paragraphIndex);
+    // Lets go of the line layouts beyond those kept, except of paragraphs not laid out to their end.
+    void letGoOfOldLineLayouts();
 
     // Lines by glyph and by container (the lines are in glyph order and their containers never go back).
     std::optional<Line> lineForGlyph(qint64 glyphIndex) const;
@@ -293,6 +307,7 @@ private:
     size_t m_firstChangedLine { 0 };
     // One past the last paragraph that may hold a QTextLayout.
     qint64 m_layoutParagraphEnd { 0 };
+    RecentLineLayouts m_recentLayouts { DefaultLineLayoutsKept };
     // Where the next line goes.
     qint64 m_nextContainer { 0 };
     double m_nextY { 0 };

@@ -2,8 +2,10 @@
 // with the desk showing above it, as each page stands below the one before, at any zoom and two to a row;
 // Ctrl+End on the first page takes the caret to the end of the text on the last page, in sight, and
 // Ctrl+Home shows the top of the first page; what is typed after going to another page takes the
-// attributes where the caret is.
+// attributes where the caret is; in a long text opened from its project, Ctrl+End lays out every page and
+// keeps about what the text's lines cost, not a line layout for each of its paragraphs.
 
+#include "ResidentMemory.h"
 #include "TextEditorWindowSupport.h"
 
 #include "QVAppKit/editors/pages/QVPage.h"
@@ -122,6 +124,40 @@ TEST_F(PageViewWindow, CtrlHomeShowsTheTopOfTheFirstPageAndCtrlEndTheLastPageWit
     EXPECT_EQ(last->selectedRange(), qv::Range(editor->textStorage().length(), 0));
     EXPECT_TRUE(last->isVisible());
     EXPECT_TRUE(caretIsShown(*editor, *last));
+}
+
+TEST_F(PageViewWindow, CtrlEndInALongTextOpenedFromItsProjectShowsTheEndOnTheLastPageWithoutALineLayoutPerParagraph)
+{
+    // Short paragraphs, as in a text of dialogue: the most paragraphs for its length. What the project,
+    // its window and the text's pages keep comes to under 40 MB; a line layout kept for each paragraph
+    // would add about 3 KB a paragraph, some 60 MB more.
+    constexpr int Paragraphs = 20000;
+    constexpr qint64 MostMemoryKept = 60LL * 1024 * 1024;
+    MainWindowController& window = newProject();
+    const qint64 before = windowtest::residentBytesKept();
+    ASSERT_TRUE(textOfLines(window, Paragraphs));
+    MainWindowController* reopened = saveCloseAndReopen(window, QStringLiteral("Harbour"));
+    ASSERT_TRUE(reopened);
+    QXTextController* editor = editorOf(*reopened);
+    ASSERT_TRUE(editor);
+    // A click into the first page, which takes the whole text in place of its start shown first.
+    ASSERT_TRUE(editor->pageAtIndex(0)->bodyView());
+    QTest::mouseClick(editor->pageAtIndex(0)->bodyView()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    settle();
+    ASSERT_GE(editor->textStorage().string().count(u'\n'), Paragraphs - 1) << "the whole text is in";
+    ASSERT_TRUE(QApplication::focusWidget());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    settle();
+    const qint64 pages = qint64(editor->numberOfPages());
+    ASSERT_GT(pages, 500) << "every page is laid out";
+    qv::TextView* last = editor->pageAtIndex(pages - 1)->bodyView();
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->hasFocus());
+    EXPECT_EQ(last->selectedRange(), qv::Range(editor->textStorage().length(), 0));
+    EXPECT_TRUE(last->isVisible());
+    const qint64 kept = windowtest::residentBytesKept() - before;
+    EXPECT_LT(kept, MostMemoryKept) << kept / (1024 * 1024) << " MiB kept for " << Paragraphs << " paragraphs on " << pages << " pages";
 }
 
 // The pages share one insertion point and what it types: back at the top with Ctrl+Home after typing on

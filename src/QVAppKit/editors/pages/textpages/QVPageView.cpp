@@ -22,8 +22,10 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -270,6 +272,8 @@ void QVPageView::addPage(QVPage* page)
     page->setPageColor(m_marginColor);
     page->setScale(m_scale);
     page->setParent(this);
+    // Hidden until it is near the visible area: a page never hidden would show with the view.
+    page->hide();
     page->move(scaledPosition(pageRectForPageNumber(m_pages.size()).topLeft()));
     m_pages.append(page);
     if (m_layoutNesting > 0)
@@ -315,15 +319,32 @@ void QVPageView::updateShownPages()
         area = QRect(mapFromParent(QPoint(0, 0)), parent->size());
     const int margin = int(m_pageSize.height() * m_scale / 2);
     area.adjust(-margin, -margin, margin, margin);
-    QWidget* focus = QApplication::focusWidget();
-    m_shownPages.clear();
-    for (QVPage* page : m_pages) {
-        const bool shown = page->geometry().intersects(area) || (focus && page->isAncestorOf(focus));
-        if (shown == page->isHidden())
-            page->setVisible(shown);
-        if (shown)
-            m_shownPages.append(page);
+    // The pages stand in page order down the view: those in the area are found by their place, so that
+    // adding a long text's pages one by one does not look at every page each time.
+    QVPage* focused = nullptr;
+    for (QWidget* widget = QApplication::focusWidget(); widget && !focused; widget = widget->parentWidget()) {
+        if (widget->parentWidget() == this)
+            focused = dynamic_cast<QVPage*>(widget);
     }
+    QList<QVPage*> shown;
+    auto page = std::partition_point(m_pages.cbegin(), m_pages.cend(), [&](const QVPage* page) { return page->geometry().bottom() < area.top(); });
+    for (; page != m_pages.cend() && (*page)->geometry().top() <= area.bottom(); ++page) {
+        if ((*page)->geometry().intersects(area))
+            shown.append(*page);
+    }
+    if (focused && !shown.contains(focused)) {
+        const qsizetype index = m_pages.indexOf(focused);
+        shown.insert(std::partition_point(shown.cbegin(), shown.cend(), [&](const QVPage* page) { return m_pages.indexOf(page) < index; }) - shown.cbegin(), focused);
+    }
+    for (QVPage* page : std::as_const(m_shownPages)) {
+        if (!shown.contains(page))
+            page->setVisible(false);
+    }
+    for (QVPage* page : std::as_const(shown)) {
+        if (page->isHidden())
+            page->setVisible(true);
+    }
+    m_shownPages = std::move(shown);
 }
 
 void QVPageView::moveEvent(QMoveEvent*)
