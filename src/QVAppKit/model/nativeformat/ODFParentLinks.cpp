@@ -104,7 +104,8 @@ private:
     qsizetype cut(QVStyle& style)
     {
         ++m_cuts;
-        QVStyle* fallback = style.isParagraphStyle() ? m_defaultParagraphStyle : style.isTextStyle() ? m_defaultTextStyle : nullptr;
+        QVStyle* fallback = style.isParagraphStyle() ? m_defaultParagraphStyle : style.isTextStyle() ? m_defaultTextStyle
+                                                                                                     : nullptr;
         // A default style is settled before the rest, so once settled it lies below none of the styles
         // still to settle.
         const auto fallbackDepth = fallback ? m_depths.constFind(fallback) : m_depths.constEnd();
