@@ -59,7 +59,16 @@ QVStyle::QVStyle()
     resetParagraphStyle();
 }
 
-QVStyle::~QVStyle() = default;
+QVStyle::~QVStyle()
+{
+    // A parent that only this style holds goes with it. Its own parent is taken from it first, so a long
+    // chain goes in this loop rather than one nested destructor per level.
+    qv::RefPtr<QVStyle> parent = std::move(m_parentStyle);
+    while (parent && parent->refCount() == 1) {
+        qv::RefPtr<QVStyle> above = std::move(parent->m_parentStyle);
+        parent = std::move(above);
+    }
+}
 
 qv::Ref<QVStyle> QVStyle::makeEmpty() const
 {
@@ -185,32 +194,37 @@ qv::Ref<QVStyle> QVStyle::copy() const
 
 bool QVStyle::isEqualToStyle(const QVStyle* other) const
 {
-    if (!other)
+    // Two styles are equal when they and their ancestors, level by level, are.
+    const QVStyle* mine = this;
+    for (; mine && other; mine = mine->m_parentStyle.get(), other = other->m_parentStyle.get()) {
+        if (!mine->isEqualAtItsLevel(*other))
+            return false;
+    }
+    return !mine && !other;
+}
+
+bool QVStyle::isEqualAtItsLevel(const QVStyle& other) const
+{
+    if (m_defines != other.m_defines)
         return false;
-    if (m_defines != other->m_defines)
-        return false;
-    if (m_styleName.isNull() || other->m_styleName.isNull() || m_styleName != other->m_styleName)
+    if (m_styleName.isNull() || other.m_styleName.isNull() || m_styleName != other.m_styleName)
         return false;
     const QString name = displayName();
-    const QString otherName = other->displayName();
+    const QString otherName = other.displayName();
     if (name.isNull() || otherName.isNull() || name != otherName)
         return false;
-    if (!m_parentStyle) {
-        if (other->m_parentStyle)
-            return false;
-    } else if (!m_parentStyle->isEqualToStyle(other->m_parentStyle.get())) {
+    if (!m_parentStyle != !other.m_parentStyle)
         return false;
-    }
-    if (m_styleType != other->m_styleType)
+    if (m_styleType != other.m_styleType)
         return false;
-    if (m_styleType == ParagraphType && !matchesAttributes(other->attributes()))
+    if (m_styleType == ParagraphType && !matchesAttributes(other.attributes()))
         return false;
     // The value of pageBreakAfter is left out on purpose; whether it is defined counted above.
-    return pageBreakBefore() == other->pageBreakBefore()
-        && keepWithNext() == other->keepWithNext()
-        && avoidsWidowsAndOrphans() == other->avoidsWidowsAndOrphans()
-        && textTransform() == other->textTransform()
-        && paginationStyle() == other->paginationStyle();
+    return pageBreakBefore() == other.pageBreakBefore()
+        && keepWithNext() == other.keepWithNext()
+        && avoidsWidowsAndOrphans() == other.avoidsWidowsAndOrphans()
+        && textTransform() == other.textTransform()
+        && paginationStyle() == other.paginationStyle();
 }
 
 bool QVStyle::isDescendantOfStyle(const QVStyle* style) const
@@ -514,9 +528,10 @@ bool QVStyle::keepWithNextGivenPagiationStyle() const
 
 qint64 QVStyle::textTransform() const
 {
-    if (!definesTextTransform() && m_parentStyle)
-        return m_parentStyle->textTransform();
-    return m_textTransform;
+    const QVStyle* style = this;
+    while (!style->definesTextTransform() && style->m_parentStyle)
+        style = style->m_parentStyle.get();
+    return style->m_textTransform;
 }
 
 void QVStyle::setTextTransform(qint64 value)
@@ -545,11 +560,13 @@ void QVStyle::setFont(const qv::RefPtr<qv::Font>& font)
 
 double QVStyle::fontSize() const
 {
-    if (definesFontSize())
-        return m_fontSize;
-    if (m_font)
-        return m_font->pointSize();
-    return m_parentStyle ? m_parentStyle->fontSize() : defaultFontSize;
+    for (const QVStyle* style = this; style; style = style->m_parentStyle.get()) {
+        if (style->definesFontSize())
+            return style->m_fontSize;
+        if (style->m_font)
+            return style->m_font->pointSize();
+    }
+    return defaultFontSize;
 }
 
 void QVStyle::setFontSize(double size)
@@ -560,24 +577,28 @@ void QVStyle::setFontSize(double size)
     });
 }
 
+bool QVStyle::fontTraitValue(Property property, Flag which, quint64 trait) const
+{
+    // A style's own font answers for it when it does not set the trait itself.
+    for (const QVStyle* style = this; style; style = style->m_parentStyle.get()) {
+        if (style->definesProperty(property))
+            return style->flag(which);
+        if (style->m_font)
+            return fontHasTrait(*style->m_font, trait);
+    }
+    return false;
+}
+
 bool QVStyle::hasBoldFontWeight() const
 {
-    if (definesHasBoldFontWeight())
-        return flag(BoldFlag);
-    if (m_font)
-        return fontHasTrait(*m_font, qv::FontTrait::Bold);
-    return m_parentStyle && m_parentStyle->hasBoldFontWeight();
+    return fontTraitValue(HasBoldFontWeight, BoldFlag, qv::FontTrait::Bold);
 }
 
 void QVStyle::setHasBoldFontWeight(bool value) { setFlagValue(HasBoldFontWeight, BoldFlag, value); }
 
 bool QVStyle::hasItalicFontStyle() const
 {
-    if (definesHasItalicFontStyle())
-        return flag(ItalicFlag);
-    if (m_font)
-        return fontHasTrait(*m_font, qv::FontTrait::Italic);
-    return m_parentStyle && m_parentStyle->hasItalicFontStyle();
+    return fontTraitValue(HasItalicFontStyle, ItalicFlag, qv::FontTrait::Italic);
 }
 
 void QVStyle::setHasItalicFontStyle(bool value) { setFlagValue(HasItalicFontStyle, ItalicFlag, value); }

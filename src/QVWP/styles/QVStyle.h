@@ -13,6 +13,10 @@
 // styles are shared references. The style sheet keeps the parent chain free of cycles; decoding refuses
 // a cycle too. Styles compare with `isEqualToStyle`; `isEqual` stays identity.
 //
+// Parent chains are walked in loops, never by recursion, so a long chain costs time but no stack. A
+// sheet read from a file keeps its chains at most `ParentChainLimit` ancestors long (the reader's
+// fix-up cuts a longer one), so there each walk is short.
+//
 // Setters notify key-value observers of their property's key.
 
 #include "platform/foundation/Coding.h"
@@ -113,6 +117,10 @@ public:
     };
     // The paragraph-record block plus the page breaks (bits 0 to 15 and 18).
     static constexpr quint32 ParagraphDefaultsMask = 0x4ffff;
+
+    // The most ancestors a style of a sheet read from a file has: one deeper is put under its sheet's
+    // default style. Real sheets nest a handful of levels.
+    static constexpr qsizetype ParentChainLimit = 100;
 
     // Style families (ODF family names): the paragraph and character ("text") styles are the ones with
     // special treatment.
@@ -397,6 +405,8 @@ private:
     bool flag(Flag which) const { return m_flags & which; }
     void setFlag(Flag which, bool value) { m_flags = value ? (m_flags | which) : (m_flags & ~which); }
 
+    // `isEqualToStyle` for this level alone (of the parents, only whether each has one).
+    bool isEqualAtItsLevel(const QVStyle& other) const;
     // The nearest style of the chain that defines the property, else null.
     const QVStyle* definingStyle(Property property) const;
     // The nearest defining style, else the farthest ancestor (whose own value is the fallback).
@@ -407,6 +417,8 @@ private:
     void setParagraphValue(Property property, void (qv::MutableParagraphStyle::*setter)(T), T value);
     bool flagValue(Property property, Flag which) const;
     void setFlagValue(Property property, Flag which, bool value);
+    // Bold or italic: the nearest style that sets the flag or keeps a font of its own answers, else false.
+    bool fontTraitValue(Property property, Flag which, quint64 trait) const;
     void setUnderlinePart(Property property, quint64 mask, quint64 value);
     quint64 underlinePart(Property property, quint64 mask) const;
 

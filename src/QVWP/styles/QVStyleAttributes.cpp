@@ -9,7 +9,11 @@
 #include "platform/text/AttributeNames.h"
 #include "platform/text/FontManager.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -73,29 +77,98 @@ void raiseInconsistency(const char* reason)
 
 // MARK: Applying
 
-void QVStyle::applyToAttributes(qv::ValueDictionary& attributes) const
-{
-    if (m_parentStyle)
-        m_parentStyle->applyToAttributes(attributes);
-    applyTextPropertiesToAttributes(attributes);
-    if (m_styleType != TextType)
-        applyParagraphPropertiesToAttributes(attributes);
+namespace {
 
-    const QString* referenceName = m_styleType == ParagraphType ? &QVParagraphStyleAttributeName
-        : m_styleType == TextType                               ? &QVTextStyleAttributeName
-                                                                : nullptr;
+// The style and its ancestors, farthest ancestor first: applied in this order, every nearer level
+// overwrites what it defines itself. Built in a loop, so a long chain costs no stack.
+using StyleChain = QVarLengthArray<const QVStyle*, 16>;
+
+StyleChain chainFromFarthest(const QVStyle& style)
+{
+    StyleChain chain;
+    for (const QVStyle* level = &style; level; level = level->parentStyle().get())
+        chain.append(level);
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+// The paragraph properties each level defines, in order, into one copy of the attributes' record.
+void applyParagraphLevels(std::span<const QVStyle* const> levels, qv::ValueDictionary& attributes)
+{
+    const qv::ParagraphStyle* current = paragraphStyleIn(attributes);
+    auto record = current ? current->mutableCopy() : qv::ParagraphStyle::defaultParagraphStyle()->mutableCopy();
+    // Hyphenation and tightening belong to the style only; text keeps its own.
+    for (const QVStyle* level : levels) {
+        if (level->definesParagraphSpacingBefore())
+            record->setParagraphSpacingBefore(level->paragraphSpacingBefore());
+        if (level->definesParagraphSpacing())
+            record->setParagraphSpacing(level->paragraphSpacing());
+        if (level->definesHeadIndent())
+            record->setHeadIndent(level->headIndent());
+        if (level->definesTailIndent())
+            record->setTailIndent(level->tailIndent());
+        if (level->definesFirstLineHeadIndent())
+            record->setFirstLineHeadIndent(level->firstLineHeadIndent());
+        if (level->definesAlignment())
+            record->setAlignment(level->alignment());
+        if (level->definesMinimumLineHeight())
+            record->setMinimumLineHeight(level->minimumLineHeight());
+        if (level->definesMaximumLineHeight())
+            record->setMaximumLineHeight(level->maximumLineHeight());
+        if (level->definesLineSpacing())
+            record->setLineSpacing(level->lineSpacing());
+        if (level->definesLineHeightMultiple())
+            record->setLineHeightMultiple(level->lineHeightMultiple());
+        if (level->definesHeaderLevel())
+            record->setHeaderLevel(level->headerLevel());
+        if (level->definesTabStops())
+            record->setTabStops(level->tabStops());
+        if (level->definesDefaultTabInterval())
+            record->setDefaultTabInterval(level->defaultTabInterval());
+        if (level->definesBaseWritingDirection())
+            record->setBaseWritingDirection(level->baseWritingDirection());
+    }
+    attributes.insert(qv::ParagraphStyleAttributeName, record->copy());
+}
+
+// The reference to the style that text of this level names: a paragraph or character style itself,
+// an automatic one its parent; styles of other families name none.
+void writeStyleReference(const QVStyle& style, qv::ValueDictionary& attributes)
+{
+    const QString* referenceName = style.styleType() == QVStyle::ParagraphType ? &QVParagraphStyleAttributeName
+        : style.styleType() == QVStyle::TextType                               ? &QVTextStyleAttributeName
+                                                                               : nullptr;
     if (!referenceName)
         return;
-    if (!m_isAutomaticStyle) {
-        attributes.insert(*referenceName, objectValue(this));
+    if (!style.isAutomaticStyle()) {
+        attributes.insert(*referenceName, objectValue(&style));
         return;
     }
     // Text refers to named styles only: an automatic style stands in for its parent.
-    if (!m_parentStyle)
+    const QVStyle* parent = style.parentStyle().get();
+    if (!parent)
         return;
-    if (m_parentStyle->m_isAutomaticStyle)
+    if (parent->isAutomaticStyle())
         raiseInconsistency("Parent style is automatic style");
-    attributes.insert(*referenceName, objectValue(m_parentStyle.get()));
+    attributes.insert(*referenceName, objectValue(parent));
+}
+
+} // namespace
+
+void QVStyle::applyToAttributes(qv::ValueDictionary& attributes) const
+{
+    const StyleChain chain = chainFromFarthest(*this);
+    // Paragraph properties come from every level up to the nearest that is not a character style; each
+    // level writes them once.
+    qsizetype paragraphLevels = 0;
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        chain[i]->applyTextPropertiesToAttributes(attributes);
+        if (chain[i]->m_styleType != TextType)
+            paragraphLevels = i + 1;
+        writeStyleReference(*chain[i], attributes);
+    }
+    if (paragraphLevels > 0)
+        applyParagraphLevels(std::span(chain.data(), paragraphLevels), attributes);
 }
 
 void QVStyle::applyTextPropertiesToAttributes(qv::ValueDictionary& attributes) const
@@ -134,40 +207,8 @@ void QVStyle::applyTextPropertiesToAttributes(qv::ValueDictionary& attributes) c
 
 void QVStyle::applyParagraphPropertiesToAttributes(qv::ValueDictionary& attributes) const
 {
-    if (m_parentStyle)
-        m_parentStyle->applyParagraphPropertiesToAttributes(attributes);
-    const qv::ParagraphStyle* current = paragraphStyleIn(attributes);
-    auto record = current ? current->mutableCopy() : qv::ParagraphStyle::defaultParagraphStyle()->mutableCopy();
-    // Hyphenation and tightening belong to the style only; text keeps its own.
-    if (definesParagraphSpacingBefore())
-        record->setParagraphSpacingBefore(paragraphSpacingBefore());
-    if (definesParagraphSpacing())
-        record->setParagraphSpacing(paragraphSpacing());
-    if (definesHeadIndent())
-        record->setHeadIndent(headIndent());
-    if (definesTailIndent())
-        record->setTailIndent(tailIndent());
-    if (definesFirstLineHeadIndent())
-        record->setFirstLineHeadIndent(firstLineHeadIndent());
-    if (definesAlignment())
-        record->setAlignment(alignment());
-    if (definesMinimumLineHeight())
-        record->setMinimumLineHeight(minimumLineHeight());
-    if (definesMaximumLineHeight())
-        record->setMaximumLineHeight(maximumLineHeight());
-    if (definesLineSpacing())
-        record->setLineSpacing(lineSpacing());
-    if (definesLineHeightMultiple())
-        record->setLineHeightMultiple(lineHeightMultiple());
-    if (definesHeaderLevel())
-        record->setHeaderLevel(headerLevel());
-    if (definesTabStops())
-        record->setTabStops(tabStops());
-    if (definesDefaultTabInterval())
-        record->setDefaultTabInterval(defaultTabInterval());
-    if (definesBaseWritingDirection())
-        record->setBaseWritingDirection(baseWritingDirection());
-    attributes.insert(qv::ParagraphStyleAttributeName, record->copy());
+    const StyleChain chain = chainFromFarthest(*this);
+    applyParagraphLevels(std::span(chain.data(), chain.size()), attributes);
 }
 
 qv::ValueDictionary QVStyle::attributes() const

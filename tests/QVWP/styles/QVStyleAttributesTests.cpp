@@ -1,5 +1,7 @@
 #include "QVWP/styles/QVStyle.h"
 
+#include "LongStyleChain.h"
+
 #include "QVWP/text/QVAttributeNames.h"
 
 #include "platform/foundation/Exception.h"
@@ -531,6 +533,66 @@ TEST(QVStyleDerive, AttributesWithoutRecordReadZeros)
     EXPECT_EQ(derived->definesAlignment(), defaults->alignment() != 0);
     EXPECT_FALSE(derived->definesHeadIndent());
     EXPECT_FALSE(style->matchesParagraphStyle(attributes));
+}
+
+TEST(QVStyleApply, ParagraphPropertiesComeFromTheChainUpToItsNearestParagraphLevel)
+{
+    auto root = QVStyle::defaultParagraphStyle();
+    root->setAlignment(2);
+    root->setParagraphSpacingBefore(6);
+    // A character style inside a chain of paragraph styles: its paragraph properties count only below
+    // a paragraph level.
+    auto character = make<QVStyle>();
+    character->setStyleType(QVStyle::TextType);
+    character->setParentStyle(root);
+    character->setAlignment(1);
+    character->setFontSize(20);
+    auto paragraph = make<QVStyle>();
+    paragraph->setParentStyle(character);
+    paragraph->setHeadIndent(9);
+
+    qv::ValueDictionary underParagraph = plainAttributes();
+    paragraph->applyToAttributes(underParagraph);
+    EXPECT_EQ(recordIn(underParagraph).alignment(), 1);
+    EXPECT_EQ(recordIn(underParagraph).paragraphSpacingBefore(), 6);
+    EXPECT_EQ(recordIn(underParagraph).headIndent(), 9);
+    EXPECT_EQ(fontIn(underParagraph).pointSize(), 20);
+    EXPECT_EQ(styleIn(underParagraph, QVParagraphStyleAttributeName), paragraph.ptr());
+    EXPECT_EQ(styleIn(underParagraph, QVTextStyleAttributeName), character.ptr());
+
+    qv::ValueDictionary underCharacter = plainAttributes();
+    character->applyToAttributes(underCharacter);
+    EXPECT_EQ(recordIn(underCharacter).alignment(), 2);
+    EXPECT_EQ(recordIn(underCharacter).paragraphSpacingBefore(), 6);
+    EXPECT_EQ(styleIn(underCharacter, QVParagraphStyleAttributeName), root.ptr());
+    EXPECT_EQ(styleIn(underCharacter, QVTextStyleAttributeName), character.ptr());
+
+    // Asked for alone, the paragraph properties of every level count.
+    qv::ValueDictionary paragraphOnly = plainAttributes();
+    character->applyParagraphPropertiesToAttributes(paragraphOnly);
+    EXPECT_EQ(recordIn(paragraphOnly).alignment(), 1);
+}
+
+TEST(QVStyleApply, AChainDeeperThanTheStackIsAppliedInALoop)
+{
+    auto root = QVStyle::defaultParagraphStyle();
+    root->setAlignment(2);
+    root->setFontSize(17);
+    root->setFirstLineHeadIndent(24);
+    auto deepest = styletest::longStyleChain(root, styletest::StackBreakingChain);
+    deepest->setHeadIndent(5);
+
+    const qv::ValueDictionary attributes = deepest->attributes();
+    EXPECT_EQ(recordIn(attributes).alignment(), 2);
+    EXPECT_EQ(recordIn(attributes).firstLineHeadIndent(), 24);
+    EXPECT_EQ(recordIn(attributes).headIndent(), 5);
+    EXPECT_EQ(fontIn(attributes).pointSize(), 17);
+    EXPECT_EQ(styleIn(attributes, QVParagraphStyleAttributeName), deepest.ptr());
+
+    qv::ValueDictionary paragraphOnly = plainAttributes();
+    deepest->applyParagraphPropertiesToAttributes(paragraphOnly);
+    EXPECT_EQ(recordIn(paragraphOnly).alignment(), 2);
+    EXPECT_EQ(recordIn(paragraphOnly).headIndent(), 5);
 }
 
 } // namespace

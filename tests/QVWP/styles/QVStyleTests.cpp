@@ -1,5 +1,6 @@
 #include "QVWP/styles/QVStyle.h"
 
+#include "LongStyleChain.h"
 #include "QVWP/styles/QVLineSpacing.h"
 
 #include "platform/foundation/Exception.h"
@@ -423,6 +424,28 @@ TEST(QVStyle, EqualityComparesParentsRecursively)
     b->setParentStyle(nullptr);
     EXPECT_FALSE(a->isEqualToStyle(b.ptr()));
     EXPECT_FALSE(b->isEqualToStyle(a.ptr()));
+}
+
+TEST(QVStyle, AChainDeeperThanTheStackIsReadAndReleasedInLoops)
+{
+    auto root = QVStyle::defaultParagraphStyle();
+    root->setFontSize(15);
+    root->setHasItalicFontStyle(true);
+    root->setTextTransform(QVStyle::TransformCapitalized);
+    root->setAlignment(3);
+    qv::RefPtr<QVStyle> deepest = styletest::longStyleChain(root, styletest::StackBreakingChain);
+
+    EXPECT_EQ(deepest->fontSize(), 15.0);
+    EXPECT_TRUE(deepest->hasItalicFontStyle());
+    EXPECT_FALSE(deepest->hasBoldFontWeight());
+    EXPECT_EQ(deepest->textTransform(), QVStyle::TransformCapitalized);
+    EXPECT_EQ(deepest->alignment(), 3);
+    EXPECT_TRUE(deepest->isDescendantOfStyle(root.ptr()));
+
+    // Letting go of the deepest lets go of every level held by no one else; the root, held here, stays.
+    const int rootHolders = root->refCount();
+    deepest = nullptr;
+    EXPECT_EQ(root->refCount(), rootHolders - 1);
 }
 
 } // namespace

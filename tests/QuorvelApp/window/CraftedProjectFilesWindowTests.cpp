@@ -4,6 +4,7 @@
 
 #include "CraftedProjectSupport.h"
 #include "CraftedStories.h"
+#include "CraftedTextSupport.h"
 #include "ResidentMemory.h"
 
 #include "platform/foundation/AtomicFile.h"
@@ -103,5 +104,95 @@ INSTANTIATE_TEST_SUITE_P(Files, CraftedProjectFile,
                      },
             true, "" }),
     [](const ::testing::TestParamInfo<CraftedCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+// MARK: Texts with crafted style sheets
+
+namespace {
+
+// A text whose named styles no program of ours wrote opens, shows its words in the style its paragraph
+// names, takes typing and is saved; opened again, it holds what was typed.
+struct CraftedStylesCase {
+    const char* name;
+    // The office:styles elements added to the text's stored style sheet.
+    std::function<QByteArray()> styles;
+    // Changes the text's default paragraph style element, given its attributes, when not null.
+    const char* defaultStyleAttributes;
+    // The style the text's paragraph is put in.
+    const char* paragraphStyle;
+};
+
+// Paragraph styles "Chain0" … "Chain<count-1>", each but the first under the one before it.
+QByteArray chainedStyles(int count)
+{
+    QByteArray styles;
+    for (int i = 0; i < count; ++i) {
+        styles += "<style:style style:name=\"Chain" + QByteArray::number(i) + "\" style:family=\"paragraph\"";
+        if (i > 0)
+            styles += " style:parent-style-name=\"Chain" + QByteArray::number(i - 1) + "\"";
+        styles += "/>";
+    }
+    return styles;
+}
+
+class CraftedTextStyles : public windowtest::CraftedTextFixture, public ::testing::WithParamInterface<CraftedStylesCase> {
+protected:
+    // The text's paragraph put in `style`, `styles` added to office:styles.
+    static void craft(QByteArray& contents, const CraftedStylesCase& c)
+    {
+        ASSERT_TRUE(contents.contains("</office:styles>"));
+        contents.replace("</office:styles>", c.styles() + "</office:styles>");
+        if (c.defaultStyleAttributes) {
+            ASSERT_TRUE(contents.contains("<style:default-style style:family=\"paragraph\""));
+            contents.replace("<style:default-style style:family=\"paragraph\"", QByteArray("<style:default-style style:family=\"paragraph\" ") + c.defaultStyleAttributes);
+        }
+        const qsizetype paragraph = contents.indexOf("<text:p", contents.indexOf("<office:text"));
+        ASSERT_GE(paragraph, 0);
+        const qsizetype end = contents.indexOf('>', paragraph);
+        contents.replace(paragraph, end - paragraph, "<text:p text:style-name=\"" + QByteArray(c.paragraphStyle) + "\"");
+    }
+    // How many parent styles the style has, counted up to one more than the limit.
+    static qsizetype ancestorsOf(const QVStyle& style)
+    {
+        qsizetype count = 0;
+        for (const QVStyle* above = style.parentStyle().get(); above && count <= QVStyle::ParentChainLimit; above = above->parentStyle().get())
+            ++count;
+        return count;
+    }
+};
+
+TEST_P(CraftedTextStyles, OpensInItsStyleTakesTypingAndIsSaved)
+{
+    const CraftedStylesCase& c = GetParam();
+    QString title;
+    const QString path = projectWithTextChanged([&](QByteArray& contents) { craft(contents, c); }, title);
+    ASSERT_FALSE(path.isEmpty());
+
+    const qint64 before = windowtest::residentBytes();
+    MainWindowController* opened = openProject(path);
+    ASSERT_TRUE(opened);
+    qv::TextView* view = showText(*opened, title);
+    ASSERT_TRUE(view);
+    const qint64 growth = windowtest::residentBytes() - before;
+    EXPECT_LT(growth, MostMemoryGrowth) << growth / (1024 * 1024) << " MiB more";
+    const QVStyle* style = styleAt(*view->textStorage(), 0);
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->styleName(), QString::fromLatin1(c.paragraphStyle));
+    EXPECT_LE(ancestorsOf(*style), QVStyle::ParentChainLimit);
+
+    ASSERT_TRUE(typeAfterTheFirstSentence(*opened, title));
+    const QString text = textShownOnReopening(closeSavingAndReopen(*opened), title);
+    EXPECT_TRUE(text.startsWith("The tide was quiet. Gulls.")) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CraftedTextStyles,
+    ::testing::Values(
+        // A chain of a hundred thousand parent styles, the paragraph in the deepest.
+        CraftedStylesCase { "AHundredThousandChainedStyles", [] { return chainedStyles(100000); }, nullptr, "Chain99999" },
+        // The default style under a style that names no parent, and so would fall back to the default.
+        CraftedStylesCase { "DefaultStyleUnderAStyleOfTheFile", [] { return QByteArray("<style:style style:name=\"Above\" style:family=\"paragraph\"/>"); },
+            "style:parent-style-name=\"Above\"", "Above" }),
+    [](const ::testing::TestParamInfo<CraftedStylesCase>& info) { return std::string(info.param.name); });
 
 } // namespace

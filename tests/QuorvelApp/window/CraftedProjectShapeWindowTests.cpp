@@ -8,6 +8,8 @@
 #include "CraftedProjectSupport.h"
 #include "ResidentMemory.h"
 
+#include "QVRDF/RDFItemDepth.h"
+
 #include "QuorvelApp/model/search/ProjectSearch.h"
 #include "QuorvelApp/window/export/QVExportPanel.h"
 #include "QuorvelApp/window/main/QXOpenQuicklyController.h"
@@ -34,6 +36,7 @@ struct ShapeCase {
     Shape shape;
     // Set while the program still fails on the shape: the row is skipped, with this reason.
     const char* needsMend;
+    int count = Count;
 };
 
 class CraftedProjectShape : public windowtest::CraftedProjectFixture, public ::testing::WithParamInterface<ShapeCase> {
@@ -91,7 +94,7 @@ TEST_P(CraftedProjectShape, OpensAndEveryViewShowsItWithinBoundedMemoryAndThePro
         GTEST_SKIP() << c.needsMend;
     ASSERT_NO_FATAL_FAILURE(unpackSavedProject());
     QString failure;
-    ASSERT_TRUE(craftedshapes::craft(unpacked(), c.shape, Count, &failure)) << failure.toStdString();
+    ASSERT_TRUE(craftedshapes::craft(unpacked(), c.shape, c.count, &failure)) << failure.toStdString();
     const QString path = packedProject(QString::fromUtf8(c.name));
     const QString focus = craftedshapes::focusTitle(c.shape);
 
@@ -178,10 +181,12 @@ TEST_P(CraftedProjectShape, OpensAndEveryViewShowsItWithinBoundedMemoryAndThePro
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CraftedProjectShape,
-    ::testing::Values(ShapeCase { "FolderChain", Shape::FolderChain, "deep folder chains are walked recursively at open and in Open Quickly" },
+    // A chain deeper than a project's items may nest is refused at reading (CraftedProjectFile's
+    // StoryChainedDeep): the deepest chain that opens is walked through every view.
+    ::testing::Values(ShapeCase { "FolderChain", Shape::FolderChain, nullptr, int(QVRDF::MaximumItemDepth) - 10 },
         ShapeCase { "FolderFan", Shape::FolderFan, nullptr },
-        ShapeCase { "StylesFan", Shape::StylesFan, "the Delete Style menu is validated in a time quadratic in the styles" },
-        ShapeCase { "ParentStyleChain", Shape::ParentStyleChain, "parent styles are walked recursively" },
+        ShapeCase { "StylesFan", Shape::StylesFan, nullptr },
+        ShapeCase { "ParentStyleChain", Shape::ParentStyleChain, nullptr },
         ShapeCase { "HeadingsFan", Shape::HeadingsFan, nullptr },
         ShapeCase { "CardsFan", Shape::CardsFan, "a category of characters costs some 70 KB and 2 ms per card as its pane shows it" },
         ShapeCase { "SheetPointsFan", Shape::SheetPointsFan, "a character's sheet builds the page elements of every point at once, in time growing faster than the points" }),

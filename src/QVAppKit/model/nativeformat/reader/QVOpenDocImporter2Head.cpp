@@ -294,11 +294,13 @@ void QVOpenDocImporter2::startStyle()
 
     if (m_currentStylesheet && m_currentStylesheet == m_automaticStyles)
         style->setIsAutomaticStyle(true);
+    // A style just made is in no sheet yet and no one watches the sheets of a read, so it is appended
+    // without the presence test of `addStyle`, which costs the length of the list.
     if (m_currentStylesheet) {
         if (graphic)
             m_currentStylesheet->addGraphicStyle(qv::Ref<QVGraphicStyle>(static_cast<QVGraphicStyle&>(*style)));
         else
-            m_currentStylesheet->addStyle(style);
+            m_currentStylesheet->styles().append(style);
     }
     QVAppKitAdditions::push(m_styleObjects, qv::Ref<qv::Object>(style));
 }
