@@ -58,10 +58,12 @@ function(qv_library)
 endfunction()
 
 # qv_test(NAME <name> DIR <folder> APP <QCoreApplication|QGuiApplication|QApplication> LINK <targets...>
-#         [PCH <headers...> | PCH_FROM <target>] [NO_UNITY]):
-# one GoogleTest executable per library, with the application object its library needs.
+#         [PCH <headers...> | PCH_FROM <target>] [NO_UNITY] [SHARDS <n>]):
+# one GoogleTest executable per library, with the application object its library needs. With SHARDS its
+# tests are split between n ctests (<name>_shard<i>, GoogleTest's sharding), which run side by side and are
+# each held to the time limit.
 function(qv_test)
-  cmake_parse_arguments(ARG "NO_UNITY" "NAME;DIR;APP;PCH_FROM" "LINK;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "NAME;DIR;APP;PCH_FROM;SHARDS" "LINK;PCH" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   if(NOT sources)
     return()
@@ -100,8 +102,17 @@ function(qv_test)
   if(NOT ARG_NO_UNITY)
     qv_unity(${ARG_NAME})
   endif()
-  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} --gtest_brief=1)
-  set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} --gtest_brief=1)
+    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${ARG_NAME}_shard${shard} COMMAND ${ARG_NAME} --gtest_brief=1)
+    set_tests_properties(${ARG_NAME}_shard${shard} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # Gives every test registered so far in this directory settings and data folders of its own (HOME and the

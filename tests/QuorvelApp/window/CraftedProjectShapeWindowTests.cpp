@@ -19,6 +19,7 @@
 #include <QDialogButtonBox>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -160,9 +161,14 @@ TEST_P(CraftedProjectShape, OpensAndEveryViewShowsItWithinBoundedMemoryAndThePro
     ASSERT_TRUE(panel);
     auto* items = panel->findChild<QTreeWidget*>(QStringLiteral("exportItemsOutline"));
     ASSERT_TRUE(items);
-    const QList<QTreeWidgetItem*> found = items->findItems(focus, Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_FALSE(found.isEmpty()) << "the export lists " << focus.toStdString();
-    found.first()->setCheckState(0, Qt::Checked);
+    // Qt's own recursive match takes a frame of stack per level: the rows are looked through in a loop.
+    QTreeWidgetItem* found = nullptr;
+    for (QTreeWidgetItemIterator each(items); *each && !found; ++each) {
+        if ((*each)->text(0) == focus)
+            found = *each;
+    }
+    ASSERT_TRUE(found) << "the export lists " << focus.toStdString();
+    found->setCheckState(0, Qt::Checked);
     QCoreApplication::processEvents();
     EXPECT_TRUE(panel->nextButton()->isEnabled());
     expectMemoryBounded("export");

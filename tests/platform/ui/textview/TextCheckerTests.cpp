@@ -191,7 +191,7 @@ TEST(TextCheckerTests, AMisspeltWordIsMarkedAtOnceAndCorrectedWhenItsGuessesCome
     // The keystroke that ended the word marked it; the guesses cannot have come yet.
     EXPECT_EQ(shown.text(), QStringLiteral("I saw teh "));
     EXPECT_TRUE(isMarked(*shown.view, { 6, 3 }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.text() == QStringLiteral("I saw the "); }, 5000)) << shown.text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.text() == QStringLiteral("I saw the "); }, GuessesTimeout)) << shown.text().toStdString();
     EXPECT_FALSE(isMarked(*shown.view, { 6, 3 }));
     EXPECT_EQ(shown.selection(), (Range { 10, 0 }));
 }
@@ -256,7 +256,7 @@ TEST(TextCheckerTests, CapitalisedWordsTheDictionaryDoesNotKnowAreLeftAsTypedAnd
     // A lower-case slip in the same sentence is still corrected.
     CorrectingTextView shown;
     shown.typeAtOnce(QStringLiteral("Maren saw teh "));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.text() == QStringLiteral("Maren saw the "); }, 5000)) << shown.text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.text() == QStringLiteral("Maren saw the "); }, GuessesTimeout)) << shown.text().toStdString();
 }
 
 TEST(TextCheckerTests, AViewDestroyedWhileItsGuessesArePendingIsLeftAlone)
@@ -269,7 +269,7 @@ TEST(TextCheckerTests, AViewDestroyedWhileItsGuessesArePendingIsLeftAlone)
     // The checker still answers the views that live.
     CorrectingTextView other;
     other.typeAtOnce(QStringLiteral("teh "));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return other.text() == QStringLiteral("the "); }, 5000)) << other.text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.text() == QStringLiteral("the "); }, GuessesTimeout)) << other.text().toStdString();
 }
 
 TEST(TextCheckerTests, AMisspeltWordIsUnderlinedAndCorrectedFromTheContextMenu)
@@ -342,7 +342,7 @@ TEST(TextCheckerTests, SubstitutionsFollowTheirSwitches)
             shown.type(test.typed);
             // A spelling correction comes once the guesses have been made on another thread.
             const QString expected = enabled ? test.on : test.off;
-            static_cast<void>(QTest::qWaitFor([&] { return shown.text() == expected; }, 5000));
+            static_cast<void>(QTest::qWaitFor([&] { return shown.text() == expected; }, GuessesTimeout));
             EXPECT_EQ(shown.text(), expected) << test.name << " " << enabled;
         }
     }
