@@ -58,10 +58,11 @@ function(qv_library)
 endfunction()
 
 # qv_test(NAME <name> DIR <folder> APP <QCoreApplication|QGuiApplication|QApplication> LINK <targets...>
-#         [PCH <headers...> | PCH_FROM <target>] [NO_UNITY]):
-# one GoogleTest executable per library, with the application object its library needs.
+#         [PCH <headers...> | PCH_FROM <target>] [NO_UNITY] [NO_CTEST]):
+# one GoogleTest executable per library, with the application object its library needs. NO_CTEST leaves
+# the registering to the caller (an executable run with settings of its own, as the soak).
 function(qv_test)
-  cmake_parse_arguments(ARG "NO_UNITY" "NAME;DIR;APP;PCH_FROM" "LINK;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY;NO_CTEST" "NAME;DIR;APP;PCH_FROM" "LINK;PCH" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   if(NOT sources)
     return()
@@ -100,8 +101,10 @@ function(qv_test)
   if(NOT ARG_NO_UNITY)
     qv_unity(${ARG_NAME})
   endif()
-  add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} --gtest_brief=1)
-  set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+  if(NOT ARG_NO_CTEST)
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} --gtest_brief=1)
+    set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+  endif()
 endfunction()
 
 # Gives every test registered so far in this directory settings and data folders of its own (HOME and the
