@@ -3,10 +3,12 @@
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
+#include "QVAppKit/editors/editor/links/QVLinkManager.h"
 #include "QVRDF/RDFConstants.h"
 #include "QVRDF/RDFModel.h"
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"
+#include "QVWP/textobjects/QVLinkSpan.h"
 
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
@@ -60,6 +62,11 @@ QString runSignature(const qv::ValueDictionary& attributes)
     }
     const qv::Value link = attributes.value(qv::LinkAttributeName);
     add(QStringLiteral("link"), link.toUrl().isEmpty() ? link.toString() : link.toUrl().toString());
+    const qv::Value span = attributes.value(QVTextSpanAttributeName);
+    if (auto* linkSpan = span.object<QVLinkSpan>())
+        add(QStringLiteral("linked"), QVLinkString(linkSpan->link()));
+    else if (!span.isNull())
+        parts << QStringLiteral("span");
     if (!attributes.value(qv::AttachmentAttributeName).isNull())
         parts << QStringLiteral("picture");
     if (!attributes.value(QXTextMarkerAttributeName).isNull())

@@ -19,6 +19,8 @@
 #include "../QuorvelApp/window/ResidentMemory.h"
 #include "../QuorvelApp/window/TextEditorWindowSupport.h"
 
+#include <QImage>
+
 #include <chrono>
 #include <cstdio>
 #include <numeric>
@@ -153,6 +155,16 @@ protected:
             mean(m_saveMilliseconds, 0, std::min(third, m_saveMilliseconds.size())), mean(m_saveMilliseconds, m_saveMilliseconds.size() - std::min(third, m_saveMilliseconds.size()), m_saveMilliseconds.size()));
     }
 
+    // A small picture for Insert Image….
+    QString writePicture()
+    {
+        QImage picture(48, 32, QImage::Format_RGB32);
+        picture.fill(QColor(40, 110, 160));
+        const QString path = scratch.filePath(QStringLiteral("harbour.png"));
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    }
+
     bool stopped() const { return HasFailure() || m_journal.failed(); }
 
     const SoakSettings m_settings = SoakSettings::fromEnvironment();
@@ -176,6 +188,7 @@ TEST_F(Soak, WritesForMinutesWithoutALoss)
     ASSERT_TRUE(window);
     SoakWriter writer(m_settings.seed, m_journal, m_watchdog);
     writer.setWindow(*window);
+    writer.setPicture(writePicture());
 
     const Clock::time_point end = Clock::now() + m_settings.writing;
     for (int actions = 1, saves = 0; window && !stopped(); ++actions) {

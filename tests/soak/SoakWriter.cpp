@@ -8,8 +8,13 @@
 
 #include "QuorvelApp/editors/texteditor/QXCommentsFeature.h"
 #include "QVAppKit/editors/editor/commentpopover/QXCommentController.h"
+#include "QVAppKit/editors/editor/links/QVLinkSpanDialogController.h"
 
 #include "QVRDF/RDFConstants.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace soak {
 
@@ -52,6 +57,8 @@ const std::vector<SoakWriter::Action>& SoakWriter::actions()
         { "heading level", 3, &SoakWriter::applyHeadingLevel },
         { "comment", 2, &SoakWriter::addComment },
         { "bookmark", 2, &SoakWriter::addBookmark },
+        { "link", 2, &SoakWriter::addLink },
+        { "picture", 1, &SoakWriter::insertPicture },
         { "undo run", 4, &SoakWriter::undoRun },
         { "redo run", 3, &SoakWriter::redoRun },
         { "sheet field", 5, &SoakWriter::fillSheetField },
@@ -163,8 +170,9 @@ void SoakWriter::openText()
         return;
     const QString title = texts.at(below(texts.size()));
     step(QStringLiteral("open the text \"%1\" from the sidebar").arg(title), [&] {
-        if (clickSidebarRow(title))
+        if (clickSidebarRow(title)) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->currentTextEditor() && m_window->currentTextEditor()->firstTextView(); }, 5000)) << "no text editor for " << title.toStdString();
+        }
     });
 }
 
@@ -263,6 +271,45 @@ void SoakWriter::addBookmark()
     step(QStringLiteral("Format ▸ Add Bookmark at %1").arg(at), [&] {
         view->setSelectedRange({ at, 0 });
         chooseMenuItemIfEnabled(QStringLiteral("addBookmark"));
+        view->setFocus();
+    });
+}
+
+void SoakWriter::addLink()
+{
+    qv::TextView* view = shownTextView();
+    if (!view || view->string().isEmpty())
+        return;
+    const qint64 at = below(view->string().size());
+    const qint64 length = std::min<qint64>(1 + below(20), view->string().size() - at);
+    const QString url = QStringLiteral("https://example.com/") + vocabulary().at(below(vocabulary().size()));
+    step(QStringLiteral("Format ▸ Link… over %1 characters at %2 to %3").arg(length).arg(at).arg(url), [&] {
+        view->setSelectedRange({ at, length });
+        if (!chooseMenuItemIfEnabled(QStringLiteral("orderFrontLinkPanel")))
+            return;
+        auto* panel = dynamic_cast<QVLinkSpanDialogController*>(Window::waitForSheet(m_window->window()));
+        if (!panel)
+            return;
+        // "Link to:" a web page.
+        if (const int web = panel->typeSelector()->findData(0); web >= 0)
+            panel->typeSelector()->setCurrentIndex(web);
+        panel->urlField()->clear();
+        QTest::keyClicks(panel->urlField(), url);
+        QTest::mouseClick(panel->insertButton(), Qt::LeftButton);
+        view->setFocus();
+    });
+}
+
+void SoakWriter::insertPicture()
+{
+    qv::TextView* view = shownTextView();
+    if (!view || m_picture.isEmpty())
+        return;
+    const qint64 at = below(view->string().size() + 1);
+    step(QStringLiteral("Format ▸ Insert Image… at %1").arg(at), [&] {
+        view->setSelectedRange({ at, 0 });
+        if (chooseMenuItemIfEnabled(QStringLiteral("insertImage")))
+            Window::answerSavePanel(m_window->window(), m_picture);
         view->setFocus();
     });
 }

@@ -29,6 +29,8 @@ class SoakWriter {
 public:
     SoakWriter(quint32 seed, SoakJournal& journal, SoakWatchdog& watchdog);
 
+    // The picture file Insert Image… takes.
+    void setPicture(const QString& path) { m_picture = path; }
     // The window the writer works in (a new one after each reopening).
     void setWindow(MainWindowController& window) { m_window = &window; }
     // One action, chosen by weight.
@@ -51,6 +53,8 @@ private:
     void applyHeadingLevel();
     void addComment();
     void addBookmark();
+    void addLink();
+    void insertPicture();
     void undoRun();
     void redoRun();
     void fillSheetField();
@@ -77,6 +81,7 @@ private:
     SoakWatchdog& m_watchdog;
     MainWindowController* m_window { nullptr };
     int m_renames { 0 };
+    QString m_picture;
 };
 
 } // namespace soak
