@@ -35,6 +35,8 @@ public:
             return QStringLiteral("_:blank");
         return uri.startsWith(m_folderURL) ? QStringLiteral("project:") + uri.mid(m_folderURL.size()) : uri;
     }
+    // Values naming a file of the working copy (a picture's icon) by its URL.
+    QString literal(QString value) const { return value.replace(m_folderURL, QStringLiteral("project:")); }
 
 private:
     QString m_folderURL;
@@ -101,7 +103,7 @@ QString itemForm(const RDFItem& item, const URIForm& form)
     if (item.isResource())
         return u'<' + form(item.stringValue()) + u'>';
     auto* literal = dynamic_cast<const RDFLiteral*>(&item);
-    QString shown = u'"' + item.stringValue() + u'"';
+    QString shown = u'"' + form.literal(item.stringValue()) + u'"';
     if (literal && !literal->datatype().isEmpty())
         shown += QStringLiteral("^^") + literal->datatype();
     return shown;

@@ -44,13 +44,17 @@ private:
         SaveWarnings* capture = current();
         if (!capture)
             return;
-        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
+        if ((type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) && !isPlatformNote(message)) {
             std::lock_guard lock(capture->m_mutex);
             capture->m_lines << message;
         }
         if (capture->m_previous)
             capture->m_previous(type, context, message);
     }
+
+    // The windowing platform saying what it cannot do for a window (the offscreen one moves and sizes
+    // nothing): the window's business, not the save's.
+    static bool isPlatformNote(const QString& message) { return message.startsWith(QStringLiteral("This plugin does not support")); }
 
     QtMessageHandler m_previous { nullptr };
     mutable std::mutex m_mutex;

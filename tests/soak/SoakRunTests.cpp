@@ -103,7 +103,10 @@ protected:
         m_saveMilliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         EXPECT_TRUE(warnings.lines().isEmpty()) << "the save warned: " << warnings.lines().join(" | ").toStdString();
         EXPECT_FALSE(qv::attachedSheet(window.window())) << "an alert is up after the save";
-        EXPECT_FALSE(window.document()->isDocumentEdited()) << "the project is still edited after its save";
+        if (window.document()->isDocumentEdited()) {
+            qv::MenuItem* undo = menuItemOf(window, "undo");
+            ADD_FAILURE() << "the project is still edited after its save; Edit menu: " << (undo ? undo->title().toStdString() : "-") << "; errors: " << errors.join(" | ").toStdString();
+        }
     }
 
     // Closes the saved project and opens it again: the new window, once what it holds is compared.
