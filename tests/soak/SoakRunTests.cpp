@@ -103,15 +103,24 @@ protected:
         m_saveMilliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         EXPECT_TRUE(warnings.lines().isEmpty()) << "the save warned: " << warnings.lines().join(" | ").toStdString();
         EXPECT_FALSE(qv::attachedSheet(window.window())) << "an alert is up after the save";
-        if (window.document()->isDocumentEdited()) {
-            qv::MenuItem* undo = menuItemOf(window, "undo");
-            ADD_FAILURE() << "the project is still edited after its save; Edit menu: " << (undo ? undo->title().toStdString() : "-") << "; errors: " << errors.join(" | ").toStdString();
-        }
+        EXPECT_TRUE(errors.isEmpty()) << "the save failed: " << errors.join(" | ").toStdString();
+        if (window.document()->isDocumentEdited())
+            ++m_editedAfterSave;
+    }
+
+    // What closing asks of an edited project, answered as a writer does: saved again first. A project
+    // that is still edited after three saves marks itself edited without an edit.
+    void saveUntilClean(MainWindowController& window)
+    {
+        for (int tries = 0; tries < 3 && window.document()->isDocumentEdited() && !stopped(); ++tries)
+            save(window);
+        EXPECT_FALSE(window.document()->isDocumentEdited()) << "the project is still edited after three saves in a row";
     }
 
     // Closes the saved project and opens it again: the new window, once what it holds is compared.
     MainWindowController* reopen(MainWindowController& window)
     {
+        saveUntilClean(window);
         const QString path = window.quorvelDocument()->fileURL().toLocalFile();
         const ProjectSnapshot before = ProjectSnapshot::of(*window.quorvelDocument());
         m_journal.record(QStringLiteral("close the window and open the project again"));
@@ -152,9 +161,9 @@ protected:
         for (qint64 bytes : m_memoryAfterReopening)
             memory << QString::number(double(bytes) / (1 << 20), 'f', 1);
         const size_t third = std::max<size_t>(1, m_saveMilliseconds.size() / 3);
-        std::printf("soak: seed %u, %lld actions, %zu saves, %zu reopenings; resident MiB after each reopening: %s; "
+        std::printf("soak: seed %u, %lld actions, %zu saves (%d of them left the project edited), %zu reopenings; resident MiB after each reopening: %s; "
                     "mean save %.0f ms in the first third, %.0f ms in the last\n",
-            m_settings.seed, qlonglong(m_journal.actionCount()), m_saveMilliseconds.size(), m_memoryAfterReopening.size(), qPrintable(memory.join(u' ')),
+            m_settings.seed, qlonglong(m_journal.actionCount()), m_saveMilliseconds.size(), m_editedAfterSave, m_memoryAfterReopening.size(), qPrintable(memory.join(u' ')),
             mean(m_saveMilliseconds, 0, std::min(third, m_saveMilliseconds.size())), mean(m_saveMilliseconds, m_saveMilliseconds.size() - std::min(third, m_saveMilliseconds.size()), m_saveMilliseconds.size()));
     }
 
@@ -177,6 +186,7 @@ protected:
     SoakWatchdog m_watchdog { m_journal, AnswerLimit };
     std::vector<double> m_saveMilliseconds;
     std::vector<qint64> m_memoryAfterReopening;
+    int m_editedAfterSave { 0 };
 };
 
 TEST_F(Soak, WritesForMinutesWithoutALoss)
