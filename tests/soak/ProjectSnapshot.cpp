@@ -109,8 +109,9 @@ QString itemForm(const RDFItem& item, const URIForm& form)
     return shown;
 }
 
-// Where two strings first differ, with a little of each around it.
-QString firstDifference(const QString& before, const QString& after)
+} // namespace
+
+QString ProjectSnapshot::firstDifference(const QString& before, const QString& after)
 {
     const auto mismatch = std::mismatch(before.begin(), before.end(), after.begin(), after.end());
     const qsizetype at = mismatch.first - before.begin();
@@ -118,7 +119,10 @@ QString firstDifference(const QString& before, const QString& after)
     return QStringLiteral("at %1 (of %2, now %3): before \"%4\", after \"%5\"").arg(at).arg(before.size()).arg(after.size()).arg(before.mid(from, 60), after.mid(from, 60));
 }
 
-} // namespace
+QString ProjectSnapshot::textKey(const QuorvelDocument& project, const QUrl& url)
+{
+    return URIForm(project)(url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery).toString(QUrl::FullyEncoded));
+}
 
 ProjectSnapshot ProjectSnapshot::of(QuorvelDocument& project)
 {

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class QuorvelDocument;
+class QUrl;
 
 namespace soak {
 
@@ -24,6 +25,10 @@ struct ProjectSnapshot {
     QStringList statements; // sorted
 
     static ProjectSnapshot of(QuorvelDocument& project);
+    // The key of the text of that file URL in `texts`.
+    static QString textKey(const QuorvelDocument& project, const QUrl& url);
+    // Where two strings first differ, with a little of each around it.
+    static QString firstDifference(const QString& before, const QString& after);
     // What differs, at most `limit` lines, each saying where and what was held before and after.
     static QStringList differences(const ProjectSnapshot& before, const ProjectSnapshot& after, int limit = 20);
 };

@@ -123,6 +123,7 @@ protected:
         saveUntilClean(window);
         const QString path = window.quorvelDocument()->fileURL().toLocalFile();
         const ProjectSnapshot before = ProjectSnapshot::of(*window.quorvelDocument());
+        expectShownTextAsHeld(window, before);
         m_journal.record(QStringLiteral("close the window and open the project again"));
         m_watchdog.guard(QStringLiteral("close the project window"), [&] {
             window.window()->performClose();
@@ -139,6 +140,18 @@ protected:
         EXPECT_TRUE(lost.isEmpty()) << "the project came back other than it was saved:\n  " << lost.join("\n  ").toStdString();
         m_memoryAfterReopening.push_back(windowtest::residentBytesKept());
         return opened;
+    }
+
+    // The text the window shows is the one its project holds and saves.
+    void expectShownTextAsHeld(MainWindowController& window, const ProjectSnapshot& held)
+    {
+        QXTextController* editor = window.currentTextEditor();
+        if (!editor || !editor->firstTextView() || !window.currentEditor())
+            return;
+        const QString key = ProjectSnapshot::textKey(*window.quorvelDocument(), window.currentEditor()->currentURL());
+        const QString shown = editor->firstTextView()->string();
+        if (held.texts.contains(key) && held.texts[key].characters != shown)
+            ADD_FAILURE() << "the window shows " << key.toStdString() << " other than the project holds it: " << ProjectSnapshot::firstDifference(held.texts[key].characters, shown).toStdString();
     }
 
     void checkMemoryAndSaveTimes()
