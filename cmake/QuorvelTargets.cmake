@@ -58,12 +58,13 @@ function(qv_library)
 endfunction()
 
 # qv_test(NAME <name> DIR <folder> APP <QCoreApplication|QGuiApplication|QApplication> LINK <targets...>
-#         [PCH <headers...> | PCH_FROM <target>] [NO_UNITY] [SHARDS <n>]):
+#         [PCH <headers...> | PCH_FROM <target>] [NO_UNITY] [SHARDS <n>] [NO_CTEST]):
 # one GoogleTest executable per library, with the application object its library needs. With SHARDS its
 # tests are split between n ctests (<name>_shard<i>, GoogleTest's sharding), which run side by side and are
-# each held to the time limit.
+# each held to the time limit. NO_CTEST leaves the registering to the caller (an executable run with
+# settings of its own, as the soak).
 function(qv_test)
-  cmake_parse_arguments(ARG "NO_UNITY" "NAME;DIR;APP;PCH_FROM;SHARDS" "LINK;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY;NO_CTEST" "NAME;DIR;APP;PCH_FROM;SHARDS" "LINK;PCH" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.h)
   if(NOT sources)
     return()
@@ -101,6 +102,9 @@ function(qv_test)
   qv_warnings(${ARG_NAME})
   if(NOT ARG_NO_UNITY)
     qv_unity(${ARG_NAME})
+  endif()
+  if(ARG_NO_CTEST)
+    return()
   endif()
   if(NOT ARG_SHARDS)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} --gtest_brief=1)

@@ -1,0 +1,36 @@
+#pragma once
+
+// What a project holds, as the soak compares it before closing and after opening again: every text (its
+// characters, and its runs of paragraph and character style, bold and italic, links, pictures and
+// markers) and every statement of the story model, sheet values, board places and colours and the book's
+// items among them. Paths inside the working copy (a new folder at each opening) and the names of blank
+// nodes (made afresh at each reading) are written in a form that does not depend on them.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class QuorvelDocument;
+class QUrl;
+
+namespace soak {
+
+struct ProjectSnapshot {
+    struct Text {
+        QString characters;
+        QStringList runs;
+        bool operator==(const Text&) const = default;
+    };
+    QMap<QString, Text> texts; // by the text's place in the working copy
+    QStringList statements; // sorted
+
+    static ProjectSnapshot of(QuorvelDocument& project);
+    // The key of the text of that file URL in `texts`.
+    static QString textKey(const QuorvelDocument& project, const QUrl& url);
+    // Where two strings first differ, with a little of each around it.
+    static QString firstDifference(const QString& before, const QString& after);
+    // What differs, at most `limit` lines, each saying where and what was held before and after.
+    static QStringList differences(const ProjectSnapshot& before, const ProjectSnapshot& after, int limit = 20);
+};
+
+} // namespace soak
