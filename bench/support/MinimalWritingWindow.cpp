@@ -4,6 +4,7 @@
 
 #include "platform/ui/textview/SpellChecker.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSet>
 #include <QSplitter>
 #include <QTextBlock>
@@ -194,6 +196,7 @@ QString plainParagraphs(const QByteArray& xml)
     QString text;
     xmlTextReaderPtr reader = xmlReaderForMemory(xml.constData(), int(xml.size()), "text.xml", "UTF-8", XML_PARSE_NONET);
     int paragraphDepth = -1;
+    bool inBody = false; // the styles' headers and footers hold paragraphs too
     bool skipSubtree = false;
     for (int status = xmlTextReaderRead(reader); status == 1; status = skipSubtree ? xmlTextReaderNext(reader) : xmlTextReaderRead(reader)) {
         skipSubtree = false;
@@ -202,7 +205,9 @@ QString plainParagraphs(const QByteArray& xml)
         const xmlChar* nameSpace = xmlTextReaderConstNamespaceUri(reader);
         const xmlChar* name = xmlTextReaderConstLocalName(reader);
         const bool inText = nameSpace && xmlStrEqual(nameSpace, TextNamespace);
-        if (type == XML_READER_TYPE_ELEMENT && paragraphDepth < 0 && inText && (xmlStrEqual(name, BAD_CAST "p") || xmlStrEqual(name, BAD_CAST "h"))) {
+        if (!inBody) {
+            inBody = type == XML_READER_TYPE_ELEMENT && nameSpace && xmlStrEqual(nameSpace, OfficeNamespace) && xmlStrEqual(name, BAD_CAST "body");
+        } else if (type == XML_READER_TYPE_ELEMENT && paragraphDepth < 0 && inText && (xmlStrEqual(name, BAD_CAST "p") || xmlStrEqual(name, BAD_CAST "h"))) {
             text += u'\n';
             if (!xmlTextReaderIsEmptyElement(reader))
                 paragraphDepth = depth;
@@ -291,15 +296,17 @@ Hunspell* sharedDictionary()
 // Checks each word of the blocks the editor shows and underlines the misspelt ones; the words checked.
 qsizetype checkVisibleWords(QTextEdit& editor, Hunspell& dictionary)
 {
-    const QRect shown = editor.viewport()->rect();
-    const int first = editor.cursorForPosition(shown.topLeft()).position();
-    const int last = editor.cursorForPosition(shown.bottomRight()).position();
+    QAbstractTextDocumentLayout& layout = *editor.document()->documentLayout();
+    const int top = editor.verticalScrollBar()->value();
+    const int bottom = top + editor.viewport()->height();
     QTextCharFormat misspelt;
     misspelt.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     misspelt.setUnderlineColor(Qt::red);
     QList<QTextEdit::ExtraSelection> marks;
     qsizetype checked = 0;
-    for (QTextBlock block = editor.document()->findBlock(first); block.isValid() && block.position() <= last; block = block.next()) {
+    for (QTextBlock block = editor.document()->firstBlock(); block.isValid() && layout.blockBoundingRect(block).top() < bottom; block = block.next()) {
+        if (layout.blockBoundingRect(block).bottom() < top)
+            continue;
         const QString text = block.text();
         QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
         for (qsizetype start = 0, end = words.toNextBoundary(); end >= 0; start = end, end = words.toNextBoundary()) {
