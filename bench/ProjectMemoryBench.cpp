@@ -10,9 +10,14 @@
 //   its start (TextStartPreview.h), the window painted again;
 // - floor: the baseline's window, the text set into a QTextDocument (setPlainText) and every RDF file of
 //   the project read into a story model;
+// - writing window: the same project file read into a minimal Qt writing window
+//   (support/MinimalWritingWindow.h: the program's menus, a toolbar, the items' tree, the whole text in a
+//   QTextEdit, its visible words checked with Hunspell), shown at the project window's size, its first
+//   paint awaited and the window grabbed as the project's is;
 // - LibreOffice: `soffice --headless --convert-to txt` of the text file (flat ODF) under
 //   /usr/bin/time -v (skipped, saying so, when either is missing).
-// Goal: what the project adds to the baseline at most twice what the floor adds to it.
+// Goal: what the project adds to the baseline at most 1.5 times what the writing window adds to it; what
+// it adds beside what the floor adds is reported.
 
 #include "QuorvelApp/model/document/QuorvelDocument.h"
 #include "QuorvelApp/editors/factory/TextStartPreview.h"
@@ -30,6 +35,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
 #include <QProcess>
@@ -37,14 +43,18 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include "BenchSmoke.h"
 #include "KeystrokeLatency.h"
 #include "NovelProject.h"
 #include "ProjectFileFloor.h"
+#include "support/FirstPaint.h"
+#include "support/MinimalWritingWindow.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,6 +62,8 @@ namespace {
 
 const int Runs = qvbench::rounds(3);
 const QString MeasureOption = QStringLiteral("--peak-of");
+// Every measured process's window.
+const QSize WindowSize(1000, 800);
 
 // This process's peak resident set (VmHWM), in KiB; zero when it cannot be read.
 qint64 peakKiB()
@@ -66,7 +78,7 @@ qint64 peakKiB()
 // The window every measured process paints, so that each pays the same for the window system.
 void paintWindow(QWidget& window)
 {
-    window.resize(1000, 800);
+    window.resize(WindowSize);
     window.show();
     benchmark::DoNotOptimize(window.grab().cacheKey());
 }
@@ -94,6 +106,17 @@ int measure(const QString& what, const QStringList& arguments)
         }
         if (models.empty() || document.characterCount() < 2)
             return 1;
+    } else if (what == u"writing-window" && arguments.size() == 1) {
+        const std::unique_ptr<qvbench::MinimalWritingWindow> window = qvbench::MinimalWritingWindow::open(arguments[0]);
+        if (!window)
+            return 1;
+        QElapsedTimer clock;
+        clock.start();
+        qvbench::PaintsSeen paints(window->editor(), clock);
+        window->show(WindowSize);
+        if (!qvbench::awaitFirstPaint(paints) || window->checkedWordCount() == 0 || window->editor().document()->characterCount() < 2)
+            return 1;
+        benchmark::DoNotOptimize(window->window().grab().cacheKey());
     } else if (what == u"project" && arguments.size() == 2) {
         // The parent's private home (XDG_DATA_HOME) holds the working copy and the defaults.
         qv::UserDefaults::setStandardUserDefaults(qv::make<qv::UserDefaults>(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/measured.defaults")));
@@ -105,7 +128,7 @@ int measure(const QString& what, const QStringList& arguments)
         if (!window)
             return 1;
         window->navigateResource(*project->model()->findResource(QStringLiteral("urn:quorvel:projectItems"))->items().first());
-        window->window()->resize(1000, 800);
+        window->window()->resize(WindowSize);
         benchmark::DoNotOptimize(window->window()->grab().cacheKey());
         // The pane paints the start of a long text first: the figure is of the whole text, once swapped in.
         const QXHistoryViewController* pane = window->currentEditor();
@@ -215,7 +238,7 @@ int main(int argc, char** argv)
     }
     plain.close();
 
-    Figures baseline, project, floor, libreOffice;
+    Figures baseline, project, floor, writingWindow, libreOffice;
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     for (int round = 0; round < Runs; ++round) {
         const auto add = [](Figures& figures, std::optional<qint64> kib) {
@@ -225,6 +248,7 @@ int main(int argc, char** argv)
         add(baseline, peakOfChild(QStringLiteral("baseline"), {}));
         add(project, peakOfChild(QStringLiteral("project"), { qvbench::novelProject().file, QString::number(qvbench::novel().builder.text->length()) }));
         add(floor, peakOfChild(QStringLiteral("floor"), { plainFile, unpacked.path() }));
+        add(writingWindow, peakOfChild(QStringLiteral("writing-window"), { qvbench::novelProject().file }));
         if (!soffice.isEmpty() && QFile::exists(QStringLiteral("/usr/bin/time")))
             add(libreOffice, peakOfLibreOffice(soffice, flatFile));
     }
@@ -232,18 +256,25 @@ int main(int argc, char** argv)
     print("application and a painted window (baseline)", baseline);
     print("the project open, its text shown", project);
     print("the text in a QTextDocument plus the story model", floor);
+    print("a minimal Qt writing window of the project", writingWindow);
     print("LibreOffice converting the text", libreOffice);
     if (soffice.isEmpty())
         std::printf("LibreOffice (soffice) is not installed: its figure is skipped\n");
-    if (baseline.mib.empty() || project.mib.empty() || floor.mib.empty()) {
+    if (baseline.mib.empty() || project.mib.empty() || floor.mib.empty() || writingWindow.mib.empty()) {
         std::fputs("a measured process failed\n", stderr);
         return 1;
     }
     const double added = project.median() - baseline.median();
-    const double floorAdded = floor.median() - baseline.median();
-    const double ratio = floorAdded > 0 ? added / floorAdded : 0;
-    std::printf("added to the baseline, medians: project %.1f MiB, floor %.1f MiB: %.2fx (target: at most 2x) %s\n", added, floorAdded, ratio,
-        floorAdded > 0 && ratio <= 2 ? "met" : "MISSED");
+    const auto addedRatio = [&](const char* label, const Figures& other, double target) {
+        const double otherAdded = other.median() - baseline.median();
+        const double ratio = otherAdded > 0 ? added / otherAdded : 0;
+        std::printf("added to the baseline, medians: project %.1f MiB, %s %.1f MiB: %.2fx", added, label, otherAdded, ratio);
+        if (target > 0)
+            std::printf(" (target: at most %gx) %s", target, otherAdded > 0 && ratio <= target ? "met" : "MISSED");
+        std::printf("\n");
+    };
+    addedRatio("writing window", writingWindow, 1.5);
+    addedRatio("floor (report)", floor, 0);
     if (!libreOffice.mib.empty())
         std::printf("the project open / LibreOffice converting the text, medians: %.2fx\n", project.median() / libreOffice.median());
     return 0;

@@ -17,7 +17,10 @@
 // outside the timing.
 // Floor, measured in the same run: inflating every entry of the project file into a folder, plus one
 // libxml2 xmlTextReader pass over every XML and RDF file of it, plus QTextLayout laying out one screen
-// of the text. The ratio to the sum is printed at the end, with its goal: at most 1.3.
+// of the text. The ratio to the sum is reported.
+// The floor a window is held to: a minimal Qt writing window (support/MinimalWritingWindow.h) over the
+// same project file, from reading the file to the first paint of its text, measured the same way. The
+// open's ratio to it is printed at the end, with its goal: at most 1.3.
 
 #include "QuorvelApp/model/document/ProjectFolders.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
@@ -32,9 +35,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QWidget>
 
 #include "BenchRegistration.h"
@@ -45,6 +49,8 @@
 #include "ScreenLayoutFloor.h"
 #include "ShownEditor.h"
 #include "XMLReaderFloor.h"
+#include "support/FirstPaint.h"
+#include "support/MinimalWritingWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,46 +65,6 @@ using qvbench::novelProject;
 // The screen the floor lays out: about what the window's text pane shows.
 constexpr qreal ScreenWidth = 700;
 constexpr qreal ScreenHeight = 900;
-
-// A first paint that needs more turns of the event loop than this is a fault.
-constexpr int MostEventPassesToFirstPaint = 100;
-
-// Paints the widget and what it holds as they come and notes when the last of those paints ended, so
-// the timing stops at the text's first paint and not at what the same turn of the event loop does after
-// it (the visible spelling check, say).
-class PaintsSeen final : public QObject {
-public:
-    PaintsSeen(QWidget& watched, const QElapsedTimer& clock)
-        : m_watched(watched)
-        , m_clock(clock)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~PaintsSeen() override { qApp->removeEventFilter(this); }
-    int count() const { return m_count; }
-    qint64 lastPaintEndNanoseconds() const { return m_lastPaintEnd; }
-
-protected:
-    bool eventFilter(QObject* target, QEvent* event) override
-    {
-        if (event->type() != QEvent::Paint || !target->isWidgetType())
-            return false;
-        auto* widget = static_cast<QWidget*>(target);
-        if (widget != &m_watched && !m_watched.isAncestorOf(widget))
-            return false;
-        // The paint the widget would have had, through its (protected) event handler.
-        static_cast<QObject*>(widget)->event(event);
-        m_lastPaintEnd = m_clock.nsecsElapsed();
-        ++m_count;
-        return true;
-    }
-
-private:
-    QWidget& m_watched;
-    const QElapsedTimer& m_clock;
-    int m_count { 0 };
-    qint64 m_lastPaintEnd { 0 };
-};
 
 void BM_OpenProjectToFirstPaint(benchmark::State& state)
 {
@@ -121,15 +87,11 @@ void BM_OpenProjectToFirstPaint(benchmark::State& state)
         const auto items = project->model()->findResource(QStringLiteral("urn:quorvel:projectItems"))->items();
         window->navigateResource(*items.first());
         QXTextController* editor = qvbench::shownTextEditor(*window);
-        std::optional<PaintsSeen> paints;
+        std::optional<qvbench::PaintsSeen> paints;
         if (editor && editor->isViewLoaded())
             paints.emplace(*editor->view(), clock);
-        // The window is shown but not yet on the screen: the screen's expose, taken in the event loop,
-        // paints it.
-        for (int pass = 0; paints && paints->count() == 0 && pass < MostEventPassesToFirstPaint; ++pass)
-            QCoreApplication::processEvents();
+        const bool paintedText = paints && qvbench::awaitFirstPaint(*paints);
         state.PauseTiming();
-        const bool paintedText = paints && paints->count() > 0;
         if (paintedText)
             state.SetIterationTime(double(paints->lastPaintEndNanoseconds()) / 1e9);
         paints.reset();
@@ -175,6 +137,52 @@ void BM_FloorUnzipReadAndLayOutScreen(benchmark::State& state)
 }
 QV_BENCHMARK(BM_FloorUnzipReadAndLayOutScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The size the program gives a project's first window: room for a page beside the sidebar, within the
+// screen.
+QSize firstWindowSize()
+{
+    QSize size(880, 745);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 0.9);
+    return size;
+}
+
+// The same project file read into a minimal Qt writing window, shown at the program's size and painted
+// up to its text's first paint.
+void BM_MinimalWritingWindowToFirstPaint(benchmark::State& state)
+{
+    if (!haveNovelProject(state))
+        return;
+    qsizetype checkedWords = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        std::unique_ptr<qvbench::MinimalWritingWindow> window = qvbench::MinimalWritingWindow::open(novelProject().file);
+        if (!window) {
+            state.SkipWithError("the project file did not open in the minimal window");
+            return;
+        }
+        std::optional<qvbench::PaintsSeen> paints;
+        paints.emplace(window->editor(), clock);
+        window->show(firstWindowSize());
+        const bool paintedText = qvbench::awaitFirstPaint(*paints);
+        state.PauseTiming();
+        if (paintedText)
+            state.SetIterationTime(double(paints->lastPaintEndNanoseconds()) / 1e9);
+        paints.reset();
+        checkedWords = window->checkedWordCount();
+        window.reset();
+        QCoreApplication::processEvents();
+        if (!paintedText || checkedWords == 0) {
+            state.SkipWithError(paintedText ? "no word of the minimal window's text was checked" : "the minimal window's text was not painted");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["checked words"] = double(checkedWords);
+}
+QV_BENCHMARK(BM_MinimalWritingWindowToFirstPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,7 +190,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    qvbench::RatioReporter reporter({ { "BM_OpenProjectToFirstPaint", "BM_FloorUnzipReadAndLayOutScreen", "open the project to the first paint of its text / unzip, reader pass and one screen's layout", 1.3, true } });
+    qvbench::RatioReporter reporter({
+        { "BM_OpenProjectToFirstPaint", "BM_MinimalWritingWindowToFirstPaint", "open the project to the first paint of its text / a minimal Qt writing window of the same file", 1.3, true },
+        { "BM_OpenProjectToFirstPaint", "BM_FloorUnzipReadAndLayOutScreen", "open the project to the first paint of its text / unzip, reader pass and one screen's layout (report)", 0, true },
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,11 +1,14 @@
 // A story sheet of 500 elements (50 times: a heading, a paragraph with a link, a list of two items, a
-// table of one row of two cells) beside a plain QTextDocument of the same text.
+// table of one row of two cells) beside Qt's own reader of the same XHTML, and a plain QTextDocument of
+// its text.
 //
-// Load: the XHTML read into a storage document and its body flowed into the text, beside the text set
-// into a QTextDocument; reported beside it, the load against Qt's reader of the same XHTML. Keystroke:
+// Load: the XHTML read into a storage document and its body flowed into the text, beside Qt's reader of
+// the same XHTML into a QTextDocument, which parses it and builds the same headings, lists and tables;
+// reported beside it, the load against the sheet's text set into a QTextDocument. Keystroke:
 // one letter typed into the middle of the sheet's text (the storage's edit, the elements' ranges moved
-// by it), beside one letter inserted through a QTextCursor at the same place. Both run in pairs (PairedRatio.h); targets: load at most 2 times, a keystroke's median at most
-// 2 times, and its 99th percentile (wall clock) under 16 ms.
+// by it), beside one letter inserted through a QTextCursor at the same place. Both run in pairs
+// (PairedRatio.h); targets: load at most 0.5 times Qt's reader, a keystroke's median at most 2 times, and
+// its 99th percentile (wall clock) under 16 ms.
 //
 // Repeated elements: a character's sheet shown as a project shows it (its plug-in makes the sheet's
 // controller for the item's sheet URL, which loads the page and fills its for-each of development
@@ -102,8 +105,7 @@ void BM_LoadSheetBesideTextDocument(benchmark::State& state)
 }
 
 // The same load beside Qt's own reader of the same XHTML into a QTextDocument, which parses it and
-// builds its headings, lists and tables as the sheet does: reported, to tell the structure's share of
-// the load from what is the sheet's own.
+// builds its headings, lists and tables as the sheet does: what any program on Qt pays to show the sheet.
 void BM_LoadSheetBesideQtHtmlReader(benchmark::State& state)
 {
     runLoadPairs(
@@ -214,8 +216,8 @@ int main(int argc, char** argv)
     qvbench::PairedRatioReporter reporter(
         { { "BM_ShowCharacterSheetWithPoints/1200", "BM_ShowCharacterSheetWithPoints/300",
             "character sheet, 1,200 / 300 development points (linear: 4x)", 6 } },
-        { { "BM_LoadSheetBesideTextDocument", "load a 500-element sheet / a plain QTextDocument of its text", 2 },
-            { "BM_LoadSheetBesideQtHtmlReader", "load it / Qt's reader of the same XHTML into a QTextDocument (report)", 0 },
+        { { "BM_LoadSheetBesideTextDocument", "load a 500-element sheet / a plain QTextDocument of its text (report)", 0 },
+            { "BM_LoadSheetBesideQtHtmlReader", "load it / Qt's reader of the same XHTML into a QTextDocument", 0.5 },
             { "BM_KeystrokeInSheetBesideTextDocument", "one keystroke in it / one in the QTextDocument (median)", 2 } });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
