@@ -48,13 +48,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
-    CSS::SharedPtr<CSS::MutableStyleDeclaration> block = new CSS::MutableStyleDeclaration();
+    CSS::SharedPtr<CSS::MutableStyleDeclaration> block = CSS::make<CSS::MutableStyleDeclaration>();
     block->setCssText(text);
 
     CSS::SharedPtr<CSS::Stylesheet> sheet = CSS::Parser::Parse(text);
     if (!sheet)
         return 0;
-    CSS::SharedPtr<CSS::StyleResolver> resolver = new CSS::StyleResolver();
+    CSS::SharedPtr<CSS::StyleResolver> resolver = CSS::make<CSS::StyleResolver>();
     resolver->ProcessRules(sheet);
     resolveAll(*resolver, xmlDocGetRootElement(document), CSS::StyleResolver::DefaultStyle());
     return 0;

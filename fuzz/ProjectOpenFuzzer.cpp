@@ -58,30 +58,47 @@ void walkText(QXStyledTextObject& text)
     }
 }
 
-// Every item below the top containers, once each, with an explicit stack; every text opened.
+// Every item below the top containers, once each, depth first with an explicit stack; every text opened.
+// An item may have several places (it is walked at the first), but no container may hold itself: one met
+// again while it is still on the walk's path is a cycle the read let through.
 void walkItems(QuorvelDocument& document)
 {
     const auto model = document.model();
     if (!model)
         return;
-    QList<qv::Ref<RDFResource>> stack;
-    QSet<const RDFResource*> seen;
-    for (const char* top : { "urn:quorvel:projectItems", "urn:quorvel:trash" }) {
-        if (qv::RefPtr<RDFResource> container = model->findResource(QString::fromLatin1(top)))
-            stack.append(qv::Ref<RDFResource>(*container));
-    }
-    while (!stack.isEmpty()) {
-        qv::Ref<RDFResource> item = stack.takeLast();
-        if (seen.contains(item.ptr()))
-            std::abort(); // an item held twice on one path: the read let a cycle through
-        seen.insert(item.ptr());
+    struct Level {
+        qv::Ref<RDFResource> item;
+        qsizetype next;
+    };
+    QList<Level> path;
+    QSet<const RDFResource*> onPath;
+    QSet<const RDFResource*> met;
+    const auto enter = [&](const qv::Ref<RDFResource>& item) {
+        met.insert(item.ptr());
+        onPath.insert(item.ptr());
         if (dynamic_cast<RDFNote*>(item.ptr())) {
             if (qv::RefPtr<QXStyledTextObject> text = document.textObjects().styledTextObjectForURL(item->URL()))
                 walkText(*text);
         }
-        for (const auto& child : item->items()) {
-            if (!seen.contains(child.ptr()))
-                stack.append(child);
+        path.append({ item, 0 });
+    };
+    for (const char* top : { "urn:quorvel:projectItems", "urn:quorvel:trash" }) {
+        qv::RefPtr<RDFResource> container = model->findResource(QString::fromLatin1(top));
+        if (!container || met.contains(container.get()))
+            continue;
+        enter(qv::Ref<RDFResource>(*container));
+        while (!path.isEmpty()) {
+            Level& level = path.last();
+            if (level.next == level.item->items().size()) {
+                onPath.remove(level.item.ptr());
+                path.removeLast();
+                continue;
+            }
+            const qv::Ref<RDFResource> child = level.item->items()[level.next++];
+            if (onPath.contains(child.ptr()))
+                std::abort(); // a container holds itself: the read let a cycle through
+            if (!met.contains(child.ptr()))
+                enter(child);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "QVRDF/RDFXMLParser.h"
 
 #include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFXMLSerializer.h"
 #include "QVRDF/RaptorWorld.h"
 
 #include "platform/foundation/XMLSafety.h"
@@ -36,6 +37,7 @@ struct ParseContext {
     ByteKeyed<qint32> predicates;
     ByteKeyed<QString> literalTags; // datatypes and languages repeat: their strings are shared
     std::vector<bool> typePredicates; // by predicate index: rdf:type
+    std::vector<bool> writablePredicates; // by predicate index: RDFXMLSerializer::canWritePredicate
     QByteArray blankKey; // "_:" and a blank node's id, made in place
     // A subject's statements come one after another: the last subject is found without a lookup.
     QByteArray lastSubjectKey;
@@ -102,6 +104,7 @@ qint32 predicateIndex(ParseContext& context, const raptor_term* term)
     QByteArray stored = key.toByteArray();
     QString uri = QString::fromUtf8(stored);
     context.typePredicates.push_back(uri == RDFTypeProperty);
+    context.writablePredicates.push_back(RDFXMLSerializer::canWritePredicate(uri));
     context.graph.predicates.push_back({ uri, QVRDF::membershipPosition(uri) });
     context.predicates.insert(std::move(stored), index);
     return index;
@@ -141,8 +144,11 @@ void handleStatement(void* userData, raptor_statement* statement) noexcept
         return;
     try {
         RDFParsedGraph::Statement parsed {};
-        parsed.subject = subjectIndex(context, statement->subject);
         parsed.predicate = predicateIndex(context, statement->predicate);
+        // A statement that could not be saved again is left out, lest the saved file not open.
+        if (!context.writablePredicates[size_t(parsed.predicate)])
+            return;
+        parsed.subject = subjectIndex(context, statement->subject);
         if (statement->object->type == RAPTOR_TERM_TYPE_LITERAL) {
             parsed.object = literalIndex(context, statement->object);
         } else {

@@ -237,6 +237,30 @@ void RDFXMLSerializer::add(const RDFParsedTerm& subject, const QString& predicat
     raptor_free_statement(statement);
 }
 
+bool RDFXMLSerializer::canWritePredicate(const QString& uri)
+{
+    // raptor2 writes a predicate as the namespace before the longest XML name ending it and that name.
+    const QByteArray bytes = uri.toUtf8();
+    const auto* text = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const size_t size = size_t(bytes.size());
+    qsizetype nameStart = -1;
+    for (size_t offset = 0; offset < size;) {
+        raptor_unichar character = 0;
+        const int length = raptor_unicode_utf8_string_get_char(text + offset, size - offset, &character);
+        if (length <= 0)
+            return false;
+        if (!raptor_unicode_is_xml10_namechar(character))
+            nameStart = -1;
+        else if (nameStart < 0 && raptor_unicode_is_xml10_namestartchar(character))
+            nameStart = qsizetype(offset);
+        offset += size_t(length);
+    }
+    if (nameStart <= 0)
+        return false;
+    const QString namespaceURI = QString::fromUtf8(bytes.left(nameStart));
+    return namespaceURI == RDFNamespace::RDF || !namespaceURI.startsWith(RDFNamespace::RDF);
+}
+
 qv::Result<QByteArray> RDFXMLSerializer::finish()
 {
     auto& s = *m_state;

@@ -18,6 +18,11 @@ public:
     void add(const RDFParsedTerm& subject, const QString& predicate, const RDFParsedTerm& object);
     qv::Result<QByteArray> finish();
 
+    // Whether a predicate can be written so that it reads back: its URI must end in an XML name that is
+    // not the whole URI (the rest becomes a namespace), and that namespace must not extend the RDF
+    // namespace, which readers refuse. raptor2 reads some malformed names ("rdf:a:b") as predicates that fail.
+    static bool canWritePredicate(const QString& uri);
+
 private:
     struct State;
     std::unique_ptr<State> m_state;

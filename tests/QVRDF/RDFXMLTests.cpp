@@ -176,6 +176,38 @@ TEST_F(RDFXMLTest, StatementsLandOnTheirSubjectsWhereverSubjectsAlternate)
     EXPECT_EQ(names(*blank), (QStringList { "blank" }));
 }
 
+// raptor2 reads some malformed names as predicates that RDF/XML cannot name again: written back, the file
+// would not open, or would not be written at all. Reading leaves those statements out; the rest reads,
+// saves and opens again with every statement it had.
+TEST_F(RDFXMLTest, StatementsThatCouldNotBeWrittenBackAreLeftOutOnReading)
+{
+    const struct {
+        const char* name;
+        const char* property; // beside <p:name>, on urn:a
+        qint64 statements;
+    } cases[] = {
+        { "colon inside an RDF name", "<rdf:x:y>v</rdf:x:y>", 1 },
+        { "RDF name starting with a digit", "<rdf:1a>v</rdf:1a>", 1 },
+        { "name ending in a colon", "<p:a:>v</p:a:>", 1 },
+        { "colon inside an RDF attribute", "<p:flag rdf:datatf:resource=\"urn:b\"/>", 2 },
+        { "colon inside another namespace's name", "<p:a:b>v</p:a:b>", 2 },
+        { "unknown RDF name", "<rdf:foo>v</rdf:foo>", 2 },
+    };
+    for (const auto& c : cases) {
+        const QByteArray text = QByteArray("<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:p=\"urn:p#\">"
+                                           "<rdf:Description rdf:about=\"urn:a\"><p:name>A</p:name>")
+            + c.property + "</rdf:Description></rdf:RDF>";
+        auto model = readText(text);
+        ASSERT_TRUE(model) << c.name << ": " << model.error().localizedFailureReason().toStdString();
+        EXPECT_EQ((*model)->statementCount(), c.statements) << c.name;
+        auto written = (*model)->dataRepresentation();
+        ASSERT_TRUE(written) << c.name << ": " << written.error().localizedFailureReason().toStdString();
+        auto again = RDFModel::modelWithData(*written, (*model)->baseURL());
+        ASSERT_TRUE(again) << c.name << ": " << again.error().localizedFailureReason().toStdString();
+        EXPECT_EQ((*again)->statementCount(), (*model)->statementCount()) << c.name;
+    }
+}
+
 TEST_F(RDFXMLTest, TransientContainersAreNeverWritten)
 {
     auto model = qv::make<RDFModel>(fileURL(path(QStringLiteral("s.rdf"))));

@@ -8,6 +8,9 @@
 // The shared registry is process-wide and main-thread only, like the type registry it names types from;
 // it comes with the converters of this library registered (`registerStandardConverters`).
 
+// A read result holds its text by value and `styledTextReader` makes one here: the full class is needed.
+#include "QVWP/storage/QVStyledTextStorage.h"
+
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
@@ -19,8 +22,6 @@
 #include <QStringList>
 
 #include <functional>
-
-class QVStyledTextStorage;
 
 // The error domain of conversion failures; codes below.
 inline const QString QVConverterErrorDomain = QStringLiteral("com.quorvel.quorvel.ConverterErrorDomain");

@@ -256,6 +256,32 @@ TEST_F(GoalsTest, TheProjectCountTakesCountedItemsAndSkipsTheirChildren)
     EXPECT_EQ(document->sessions().dailySessions().size(), 1);
 }
 
+// A story may place one item in several folders: its words count once, and the count visits each item
+// once however many paths lead to it (a chain of 40 folders each placing the next twice has 2^40).
+TEST_F(GoalsTest, TheProjectCountTakesAnItemOnceWhereverItIsPlaced)
+{
+    qv::Ref<RDFResource> root = document->model()->createResource(QStringLiteral("urn:quorvel:projectItems"), RDFSeqClass);
+    qv::Ref<RDFResource> shared = item("shared", 100, true);
+    qv::Ref<RDFResource> drafts = item("drafts", std::nullopt, false, RDFSeqClass);
+    drafts->addItem(shared);
+    drafts->addItem(shared);
+    root->addItem(drafts);
+    root->addItem(shared);
+    document->sessions().recalculateProjectWordCount();
+    ASSERT_EQ(document->sessions().projectSession()->endWordCount(), 100);
+
+    qv::Ref<RDFResource> above = drafts;
+    for (int level = 0; level < 40; ++level) {
+        qv::Ref<RDFResource> below = item(QStringLiteral("level%1").arg(level), std::nullopt, false, RDFSeqClass);
+        above->addItem(below);
+        above->addItem(below);
+        above = below;
+    }
+    above->addItem(item("deepest", 7, true));
+    document->sessions().recalculateProjectWordCount();
+    EXPECT_EQ(document->sessions().projectSession()->endWordCount(), 107);
+}
+
 TEST_F(GoalsTest, EditsOfASharedTextReachTheProjectAndThoseOfAPrivateCopyDoNot)
 {
     const QString path = document->temporaryDirectory() + "/notes/chapter.xml";

@@ -1,5 +1,7 @@
 #include "QuorvelApp/editors/pdfview/QXPDFDocument.h"
 
+#include "QuorvelApp/model/pdfbook/QPDFHeaders.h"
+
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/LocalizedString.h"
 #include "platform/foundation/RegularFile.h"
@@ -9,17 +11,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfDocument>
-
-// qpdf's smart pointers are the standard ones.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFOutlineDocumentHelper.hh>
-#include <qpdf/QPDFOutlineObjectHelper.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
 #include <exception>

@@ -14,6 +14,7 @@
 #include "platform/foundation/RegularFile.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTimeZone>
 
 namespace {
@@ -114,23 +115,25 @@ void ProjectSessions::updateGoalsInModel()
         qWarning("Couldn't write the writing statistics");
 }
 
-void ProjectSessions::recalculateProjectWordCount()
-{
-    m_projectSession->setEndWordCount(0);
-    qv::RefPtr<RDFModel> model = m_document.model();
-    qv::RefPtr<RDFResource> root = model ? model->findResource(ProjectRootURI) : nullptr;
-    if (!root)
-        return;
-    for (const auto& item : root->items())
-        addProjectWordCountFromResource(*item);
-}
+namespace {
 
-// An item counted in the project's words adds its count; a folder that is not adds its items'. The walk
-// keeps its own stack: a chain of folders may be as deep as its file is long.
-void ProjectSessions::addProjectWordCountFromResource(const RDFResource& resource)
+// The words of the counted items among `items` and below them: an item counted in the project's words adds
+// its count; a folder that is not adds its items'. The walk keeps its own stack (a chain of folders may be
+// as deep as its file is long) and meets each item once, wherever else a folder places it: a chain of
+// folders that each place the next twice has 2^length paths.
+qint64 projectWordsOfItems(const RDFResourceList& items)
 {
     qint64 words = 0;
-    QList<const RDFResource*> pending { &resource };
+    QList<const RDFResource*> pending;
+    QSet<const RDFResource*> met;
+    const auto meet = [&](const RDFResource& item) {
+        if (!met.contains(&item)) {
+            met.insert(&item);
+            pending.append(&item);
+        }
+    };
+    for (const auto& item : items)
+        meet(*item);
     while (!pending.isEmpty()) {
         const RDFResource& item = *pending.takeLast();
         if (item.valueForKey(QStringLiteral("includeInProjectWordCount")).toBool()) {
@@ -138,10 +141,22 @@ void ProjectSessions::addProjectWordCountFromResource(const RDFResource& resourc
             words += count ? count->stringValue().toLongLong() : 0;
         } else if (item.isContainer()) {
             for (const auto& below : item.items())
-                pending.append(below.ptr());
+                meet(*below);
         }
     }
-    m_projectSession->setEndWordCount(m_projectSession->endWordCount() + words);
+    return words;
+}
+
+} // namespace
+
+void ProjectSessions::recalculateProjectWordCount()
+{
+    m_projectSession->setEndWordCount(0);
+    qv::RefPtr<RDFModel> model = m_document.model();
+    qv::RefPtr<RDFResource> root = model ? model->findResource(ProjectRootURI) : nullptr;
+    if (!root)
+        return;
+    m_projectSession->setEndWordCount(projectWordsOfItems(root->items()));
 }
 
 void ProjectSessions::updateProjectWordCount(qint64 delta)

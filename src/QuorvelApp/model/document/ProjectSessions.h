@@ -46,7 +46,6 @@ public:
     void updateProjectWordCount(qint64 delta);
     // The project session's end count from the story model's counted items.
     void recalculateProjectWordCount();
-    void addProjectWordCountFromResource(const RDFResource& resource);
 
     void projectDidOpen() override { setupGoals(); }
     [[nodiscard]] bool willUpdateWorkingCopy(qv::Error*) override

@@ -2,11 +2,9 @@
 
 #include "QuorvelApp/model/pdfbook/QXPDFBook.h"
 
-#include "platform/foundation/LocalizedString.h"
+#include "QuorvelApp/model/pdfbook/QPDFHeaders.h"
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
+#include "platform/foundation/LocalizedString.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
