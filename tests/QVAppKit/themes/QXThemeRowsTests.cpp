@@ -134,8 +134,9 @@ TEST(QXThemeRows, RevertingTheWholeThemeKeepsOnlyItsNameWithOneNotice)
     ThemeFolder folder;
     for (const char* name : { "Night", "" }) {
         auto theme = folder.newTheme();
-        if (*name)
+        if (*name) {
             ASSERT_TRUE(theme->setDisplayName(QString::fromLatin1(name)));
+        }
         theme->setPaperColor(Qt::black);
         theme->setAppAppearance(QXTheme::AppearanceDark);
         ThemeNotices notices;

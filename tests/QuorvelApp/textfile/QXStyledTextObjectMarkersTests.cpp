@@ -151,10 +151,11 @@ TEST_F(QXStyledTextObjectMarkersTest, TheHighlightFollowsCommentsHiddenExceptOve
         edit(qv::Range(at, 0), c.typed == Letter ? QStringLiteral("x") : QString(QChar(0xFFFC)), attributes);
         ASSERT_EQ(storage->attribute(QXTextMarkerAttributeName, 13).objectPointer(), comment.get());
         const qv::Value background = storage->attribute(qv::BackgroundColorAttributeName, at);
-        if (c.highlighted)
+        if (c.highlighted) {
             EXPECT_TRUE(background.objectPointer() && background.objectPointer()->isEqual(*QXStyledTextObject::commentHighlightColor()));
-        else
+        } else {
             EXPECT_TRUE(background.isNull());
+        }
         erase(qv::Range(at, 1));
     }
 }
