@@ -124,7 +124,7 @@ TEST(QXThemeRows, RevertingARowRemovesAndAnnouncesEachOfItsStoredKeys)
         theme->revertSettingToDefault(row);
         EXPECT_EQ(notices.keys, c.announced) << c.rowKey.toStdString();
     }
-    for (const QString& gone : { "paperColor", "paperColor-CatalogName", "paperColor-ColorName", "paperImagePath", "paperShouldUseImage",
+    for (const QString gone : { "paperColor", "paperColor-CatalogName", "paperColor-ColorName", "paperImagePath", "paperShouldUseImage",
              "outlineHeadingFontName", "outlineHeadingFontSize", "outlineHeadingColor" })
         EXPECT_FALSE(theme->themeSettings().contains(gone)) << gone.toStdString();
 }
