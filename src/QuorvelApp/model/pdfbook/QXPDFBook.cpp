@@ -148,12 +148,7 @@ void QXPDFBook::setDocumentAttributes(const qv::ValueDictionary& attributes)
 {
     QPDFObjectHandle info = m_book->makeIndirectObject(QPDFObjectHandle::newDictionary());
     for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
-        // A known false positive of GCC 12: with std::string's insert inlined it sees a copy of an impossible
-        // size on a path no call takes; both strings here are real and their lengths fit.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overflow"
-        const std::string key = "/" + utf8(it.key());
-#pragma GCC diagnostic pop
+        const std::string key = utf8(u'/' + it.key());
         if (it.value().kind() == qv::Value::Kind::Date)
             info.replaceKey(key, QPDFObjectHandle::newString(utf8(pdfDateString(it.value().toDate()))));
         else if (it.value().kind() == qv::Value::Kind::String)
