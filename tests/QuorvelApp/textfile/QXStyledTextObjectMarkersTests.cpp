@@ -177,7 +177,7 @@ TEST_F(QXStyledTextObjectMarkersTest, NewBookmarksAreNamedAndGoToTheBookmarkCont
     object->setDocument(QXStyledTextObjectDocument { {}, [&](const QString& type) {
                                                         return type == QVBookmarkClass ? qv::RefPtr<RDFResource>(bookmarks) : nullptr;
                                                     },
-        {} });
+        {}, {} });
     auto named = QXTextMarker::textMarkerWithIdentifier(QStringLiteral("bookmark41"), qv::Range(0, 1));
     named->setTextMarkerType(QXTextMarker::Bookmark);
     named->setRepresentedObject(QStringLiteral("Climax"));
