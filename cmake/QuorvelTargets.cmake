@@ -14,9 +14,16 @@ function(qv_unity target)
   endif()
 endfunction()
 
+# CI builds with every warning an error (scripts/test passes it when QV_WERROR=1, as .ci/run does), so a new
+# warning cannot land; a developer's build keeps them warnings.
+option(QV_WARNINGS_AS_ERRORS "Treat compiler warnings in our own targets as errors" OFF)
+
 function(qv_warnings target)
   # A dropped Result or error-reporting bool is an error, not a warning.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Werror=unused-result)
+  if(QV_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # qv_library(NAME <name> DIR <folder> [PCH <headers...>] [LINK <targets...>] [PUBLIC_LINK <targets...>]

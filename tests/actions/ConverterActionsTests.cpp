@@ -161,10 +161,11 @@ TEST(ConverterActionsTests, PeerToolsReadWhatTheExportersWrite)
         return actions.exporter(QString::fromLatin1(exporter), QString::fromLatin1(name))->runWithInput(qv::ValueArray { text }, nullptr)->toArray().first().toString();
     };
     const QString fdx = exported("FDXExporter", "play.fdx");
-    if (auto checked = runTool(QStringLiteral("xmllint"), { QStringLiteral("--noout"), fdx }))
+    if (auto checked = runTool(QStringLiteral("xmllint"), { QStringLiteral("--noout"), fdx })) {
         EXPECT_EQ(checked->first, 0) << checked->second.toStdString();
-    else
+    } else {
         std::cout << "[ SKIPPED  ] xmllint is not installed\n";
+    }
     const QString rtf = exported("RTFExportAction", "play.rtf");
     if (auto read = runTool(QStringLiteral("pandoc"), { QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"), QStringLiteral("plain"), rtf })) {
         EXPECT_EQ(read->first, 0) << read->second.toStdString();
@@ -176,18 +177,20 @@ TEST(ConverterActionsTests, PeerToolsReadWhatTheExportersWrite)
     html->setOption(QStringLiteral("formatIndex"), 1);
     const QString page = html->runWithInput(qv::ValueArray { text }, nullptr)->toArray().first().toString();
     EXPECT_TRUE(page.endsWith(QStringLiteral("play.html")));
-    if (auto read = runTool(QStringLiteral("pandoc"), { QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-t"), QStringLiteral("plain"), page }))
+    if (auto read = runTool(QStringLiteral("pandoc"), { QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-t"), QStringLiteral("plain"), page })) {
         EXPECT_TRUE(read->second.contains(QStringLiteral("Anna pours tea."))) << read->second.toStdString();
+    }
     // A book of prose (the writer's screenplay style table carries an empty CSS declaration of its own).
     const QString novel = actions.write(QStringLiteral("novel.rtf"), "{\\rtf1\\ansi Chapter One\\par It was a dark night.\\par}");
     const qv::Value prose = actions.make(QStringLiteral("RTFImportAction"))->runWithInput(qv::ValueArray { novel }, nullptr)->toArray().first();
     const QString epub = actions.exporter(QStringLiteral("EPubExporter"), QStringLiteral("novel.epub"))->runWithInput(qv::ValueArray { prose }, nullptr)->toArray().first().toString();
     // The Debian package installs epubcheck as a jar.
     const QString checker = QStandardPaths::findExecutable(QStringLiteral("epubcheck"));
-    if (auto checked = checker.isEmpty() ? std::nullopt : runTool(QStringLiteral("java"), { QStringLiteral("-jar"), checker, epub }, 300000))
+    if (auto checked = checker.isEmpty() ? std::nullopt : runTool(QStringLiteral("java"), { QStringLiteral("-jar"), checker, epub }, 300000)) {
         EXPECT_EQ(checked->first, 0) << checked->second.toStdString();
-    else
+    } else {
         std::cout << "[ SKIPPED  ] epubcheck is not installed\n";
+    }
 }
 
 } // namespace

@@ -122,10 +122,11 @@ TEST(StyleActionsTests, MatchingTextKeepsBoldItalicAndUnderlineGivenByHand)
     ASSERT_EQ(paragraphStyles(*text), (QStringList { QStringLiteral("Chapter Title"), QStringLiteral("Section Text") }));
     for (const Case& c : cases) {
         const qint64 at = text->string().indexOf(QString::fromUtf8(c.word));
-        if (c.trait == 0)
+        if (c.trait == 0) {
             EXPECT_EQ(text->attribute(qv::UnderlineStyleAttributeName, at).toInteger(), 1) << c.word;
-        else
+        } else {
             EXPECT_EQ(traitsAt(at) & (qv::FontTrait::Bold | qv::FontTrait::Italic), c.trait) << c.word;
+        }
     }
     // Plain words stay plain.
     EXPECT_EQ(traitsAt(text->string().indexOf(QStringLiteral("was"))) & (qv::FontTrait::Bold | qv::FontTrait::Italic), 0u);

@@ -8,12 +8,13 @@ namespace qv {
 
 static_assert(RegularExpression::TimeLimitExceededErrorCode == U_REGEX_TIME_OUT);
 
-namespace {
-
+// Outside the anonymous namespace: RegexMatcher, a friend of the header's class, holds one.
 struct RegexCloser {
     void operator()(URegularExpression* regex) const { uregex_close(regex); }
 };
 using RegexHandle = std::unique_ptr<URegularExpression, RegexCloser>;
+
+namespace {
 
 uint32_t icuFlags(RegularExpression::Options options)
 {

@@ -165,8 +165,9 @@ TEST(QVStackViewController, ColourTagsNameTheThemesLabelsAndZeroPassesNone)
         EXPECT_EQ(b.controller->colored[1].first, b.folder->child(2));
         for (const auto& [object, color] : b.controller->colored)
             EXPECT_EQ(color, expected[tag]) << tag;
-        if (tag >= 1 && tag <= 7)
+        if (tag >= 1 && tag <= 7) {
             EXPECT_TRUE(expected[tag].isValid());
+        }
     }
     // The label submenu shows a circle for every colour, none for "None".
     qv::Menu* labels = nullptr;

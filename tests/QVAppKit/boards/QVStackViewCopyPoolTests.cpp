@@ -64,8 +64,9 @@ TEST(QVStackViewCopyPool, CardsArePicturedWithoutCopiesAndOtherKindsWithACopyEac
         // The reused copy shows each stack's own object, the group (stack 3) as a group.
         for (qint64 index : { 0, 3, 7 })
             EXPECT_EQ(b.board->cellForStackIndex(index).fullImage(), b.pictureWithOwnCopy(index)) << c.what << " " << index;
-        if (c.showsTheObject)
+        if (c.showsTheObject) {
             EXPECT_NE(b.board->cellForStackIndex(0).fullImage(), b.board->cellForStackIndex(7).fullImage()) << c.what;
+        }
     }
 }
 

@@ -173,8 +173,9 @@ TEST(QVStackViewDragging, APressThatLeavesTheClickSquareOverAStackStartsADrag)
         b.sendMouse(QEvent::MouseButtonPress, c.from, Qt::LeftButton);
         b.sendMouse(QEvent::MouseMove, c.to, Qt::LeftButton);
         EXPECT_EQ(b.source->written.has_value(), c.starts) << c.what;
-        if (c.starts)
+        if (c.starts) {
             EXPECT_EQ(*b.source->written, qv::IndexSet(1)) << c.what;
+        }
         EXPECT_TRUE(b.board->dragIndexes().isEmpty()) << c.what << ": the drag has ended";
         b.sendMouse(QEvent::MouseButtonRelease, c.to, Qt::NoButton);
     }

@@ -92,8 +92,9 @@ TEST(SheetFlowElements, ListsAndTablesStartAParagraph)
         qv::Ref<QVXMLStorageDocument> sheet = showBody(QString::fromUtf8(c.body));
         QVXMLStorageElement& block = element(*sheet, QStringLiteral("l"));
         EXPECT_EQ(block.beforeContentLength(), c.addsNewline ? 1 : 0) << c.body;
-        if (auto* list = dynamic_cast<QVListElement*>(&block))
+        if (auto* list = dynamic_cast<QVListElement*>(&block)) {
             EXPECT_EQ(list->hasBeforeContent(), c.addsNewline) << c.body;
+        }
         EXPECT_EQ(sheet->displayElement()->range().length, text(*sheet).size()) << c.body;
         if (!c.shown)
             continue;

@@ -140,7 +140,7 @@ TEST(SheetImageWell, DeleteClearsInOneUndoStep)
     model.mara->addValue(*model.square, PortraitProperty);
     EXPECT_EQ(well.imageResource(), model.square.get());
     EXPECT_EQ(shownImage(*sheet).size(), QSize(200, 200));
-    for (const QString command : { QStringLiteral("deleteBackward:"), QStringLiteral("deleteForward:") }) {
+    for (const QString& command : { QStringLiteral("deleteBackward:"), QStringLiteral("deleteForward:") }) {
         SCOPED_TRACE(command.toStdString());
         model.undo->beginUndoGrouping();
         EXPECT_TRUE(well.doCommand(command, target));

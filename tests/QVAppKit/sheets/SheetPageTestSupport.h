@@ -82,8 +82,9 @@ inline void typeKeys(QWidget* view, const QString& keys)
 // With QV_SHEET_SCREENSHOT set a widget (the page as shown, a dialog of it) is written there to look at.
 inline void saveScreenshotIfAsked(QWidget& widget, const QString& suffix = {})
 {
-    if (const QByteArray path = qgetenv("QV_SHEET_SCREENSHOT"); !path.isEmpty())
+    if (const QByteArray path = qgetenv("QV_SHEET_SCREENSHOT"); !path.isEmpty()) {
         EXPECT_TRUE(widget.grab().save(QString::fromLocal8Bit(path).replace(QLatin1String(".png"), suffix + QLatin1String(".png"))));
+    }
 }
 
 inline void saveScreenshotIfAsked(SheetPage& page, const QString& suffix = {})

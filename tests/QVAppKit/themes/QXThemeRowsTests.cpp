@@ -124,7 +124,7 @@ TEST(QXThemeRows, RevertingARowRemovesAndAnnouncesEachOfItsStoredKeys)
         theme->revertSettingToDefault(row);
         EXPECT_EQ(notices.keys, c.announced) << c.rowKey.toStdString();
     }
-    for (const QString& gone : { "paperColor", "paperColor-CatalogName", "paperColor-ColorName", "paperImagePath", "paperShouldUseImage",
+    for (const QString gone : { "paperColor", "paperColor-CatalogName", "paperColor-ColorName", "paperImagePath", "paperShouldUseImage",
              "outlineHeadingFontName", "outlineHeadingFontSize", "outlineHeadingColor" })
         EXPECT_FALSE(theme->themeSettings().contains(gone)) << gone.toStdString();
 }
@@ -134,8 +134,9 @@ TEST(QXThemeRows, RevertingTheWholeThemeKeepsOnlyItsNameWithOneNotice)
     ThemeFolder folder;
     for (const char* name : { "Night", "" }) {
         auto theme = folder.newTheme();
-        if (*name)
+        if (*name) {
             ASSERT_TRUE(theme->setDisplayName(QString::fromLatin1(name)));
+        }
         theme->setPaperColor(Qt::black);
         theme->setAppAppearance(QXTheme::AppearanceDark);
         ThemeNotices notices;

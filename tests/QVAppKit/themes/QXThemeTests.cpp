@@ -236,8 +236,9 @@ TEST(QXTheme, ARenameThatCannotMakeItsFolderIsRefusedAndKeepsTheThemeAndItsPictu
         theme->setPaperImagePath(theme->addImagePath(folder.scratch.filePath(QStringLiteral("Sky.png"))));
         folder.registry->setCurrentTheme(theme);
         ASSERT_EQ(folder.defaults->stringForKey(QXThemeCurrentThemePathKey), blue);
-        if (c.readOnlyFolder)
+        if (c.readOnlyFolder) {
             ASSERT_EQ(chmod(QFile::encodeName(folder.themes).constData(), 0555), 0);
+        }
 
         ThemeNotices notices;
         const qv::Result<void> renamed = theme->setDisplayName(c.name);

@@ -46,10 +46,11 @@ TEST(ParagraphStyleAdditions, ReadsTheLineSpacingMode)
         style->setMaximumLineHeight(c.maximum);
         qv::Value info = QStringLiteral("stale");
         EXPECT_EQ(QVWPExtensions::lineSpacingModeWithInfo(*style, &info), c.mode) << c.multiple << " " << c.minimum << " " << c.maximum;
-        if (c.info)
+        if (c.info) {
             EXPECT_EQ(info.toDouble(), *c.info);
-        else
+        } else {
             EXPECT_TRUE(info.isNull());
+        }
     }
 }
 

@@ -28,10 +28,11 @@ TEST(QVCompletionControllerTests, SceneHeadingParts)
         EXPECT_TRUE(controller.parseSceneHeading(QString::fromUtf8(c.heading), &intro, &location, &time));
         EXPECT_EQ(intro, QString::fromUtf8(c.intro));
         EXPECT_EQ(location, QString::fromUtf8(c.location));
-        if (c.time)
+        if (c.time) {
             EXPECT_EQ(time, QString::fromUtf8(c.time));
-        else
+        } else {
             EXPECT_TRUE(time.isNull());
+        }
     }
 }
 

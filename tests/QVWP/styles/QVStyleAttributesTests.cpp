@@ -265,10 +265,11 @@ TEST(QVStyleApply, UnderlineParts)
         auto style = make<QVStyle>();
         c.define(*style);
         style->applyTextPropertiesToAttributes(attributes);
-        if (c.after)
+        if (c.after) {
             EXPECT_EQ(attributes.value(qv::UnderlineStyleAttributeName).toInteger(), *c.after);
-        else
+        } else {
             EXPECT_FALSE(attributes.contains(qv::UnderlineStyleAttributeName));
+        }
     }
 }
 

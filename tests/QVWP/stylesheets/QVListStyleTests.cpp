@@ -39,10 +39,11 @@ TEST(ListLevelStyle, SplitsMarkerFormatsAroundTheKeyword)
         QString prefix = QStringLiteral("stale"), suffix = QStringLiteral("stale");
         const QString keyword = QVListLevelStyle::keywordForList(*list(c.format), &prefix, &suffix);
         const auto expect = [&](const QString& actual, const char* wanted, const char* what) {
-            if (wanted)
+            if (wanted) {
                 EXPECT_EQ(actual, QString::fromUtf8(wanted)) << c.format << " " << what;
-            else
+            } else {
                 EXPECT_TRUE(actual.isNull()) << c.format << " " << what;
+            }
         };
         expect(keyword, c.keyword, "keyword");
         expect(prefix, c.prefix, "prefix");

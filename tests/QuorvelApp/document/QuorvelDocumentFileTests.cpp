@@ -179,8 +179,9 @@ TEST_F(ProjectFileTest, TheArchiveListsFoldersBeforeTheirSortedChildrenWithDefla
         previous = index;
     }
     for (const ArchiveEntry& entry : entries) {
-        if (!entry.name.endsWith('/'))
+        if (!entry.name.endsWith('/')) {
             EXPECT_EQ(entry.method, 8) << entry.name.toStdString();
+        }
         EXPECT_FALSE(entry.name.startsWith('/') || entry.name.contains(QStringLiteral(".."))) << entry.name.toStdString();
     }
     EXPECT_EQ(indexOfEntry(entries, QStringLiteral("notes/link")), -1) << "symbolic links stay out of project files";

@@ -204,8 +204,9 @@ TEST_F(EditorsTest, ATextThatDoesNotOpenTellsTheUserWhichFileAndWhy)
         const qv::Error& told = presenter->errors.first();
         EXPECT_TRUE(told.localizedDescription().contains(name)) << told.message().toStdString();
         EXPECT_FALSE(told.localizedFailureReason().isEmpty()) << c.name;
-        if (*c.reason)
+        if (*c.reason) {
             EXPECT_EQ(told.localizedFailureReason(), QString::fromUtf8(c.reason));
+        }
     }
     // A text that opens tells nothing.
     presenter->errors.clear();

@@ -384,10 +384,11 @@ TEST_F(EPubExportTest, WorkflowsAreListedFromTheResourcesThenFromTheUsersFolderA
     QTemporaryDir resources;
     auto make = [](const QString& path, bool folder = false) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        if (folder)
+        if (folder) {
             ASSERT_TRUE(QDir().mkpath(path));
-        else
+        } else {
             ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
+        }
     };
     const QString builtIn = resources.filePath(QStringLiteral("Workflows/Export"));
     make(builtIn + QStringLiteral("/Send to Reader.workflow"), true);

@@ -217,8 +217,9 @@ TEST_F(FileExportTest, TheReplaceAnswersSkipReplaceOrStop)
         controller->setActionRegistry(&registry);
         const qv::Result<void> result = controller->exportToDirectory(folder);
         EXPECT_EQ(bool(result), given.succeeds);
-        if (!result)
+        if (!result) {
             EXPECT_TRUE(qv::isUserCancelled(result.error()));
+        }
         EXPECT_EQ(answers.asked.size(), given.questions);
         for (const char* title : { "A", "B", "C" }) {
             QFile file(folder + u'/' + QString::fromUtf8(title) + QStringLiteral(".txt"));

@@ -85,8 +85,9 @@ TEST(KindleGenLog, OnlyWarningsAndErrorsAreShownEachWithItsLabel)
         SCOPED_TRACE(test.name);
         qv::Ref<qv::AttributedString> log = QXKindleGen::preflightLog(test.output);
         EXPECT_EQ(entriesOf(*log), test.expected);
-        if (test.expected.isEmpty())
+        if (test.expected.isEmpty()) {
             EXPECT_EQ(log->length(), 0);
+        }
     }
 }
 

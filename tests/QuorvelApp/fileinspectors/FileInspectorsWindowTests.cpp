@@ -76,8 +76,9 @@ protected:
         window->navigateResource(item);
         T* inspector = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (inspector = dynamic_cast<T*>(panel().currentInspector())) != nullptr; }, 3000));
-        if (inspector)
+        if (inspector) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return inspector->view()->isVisible(); }, 2000));
+        }
         return inspector;
     }
     void chooseMenu(const char* action) { chooseMenuItem(*window, QString::fromLatin1(action)); }

@@ -109,8 +109,9 @@ protected:
         QTest::mouseClick(outline.viewport(), Qt::LeftButton, Qt::NoModifier, outline.visualRect(row).center());
         QXFolderController* folder = nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return (folder = shownFolder(window)) != nullptr; }, 3000)) << "a folder view in the pane";
-        if (folder)
+        if (folder) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return folder->cardList()->isVisible(); }, 2000));
+        }
         return folder;
     }
     // Ctrl+Return in the cards, as many times as asked.

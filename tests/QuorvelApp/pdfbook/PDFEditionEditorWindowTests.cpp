@@ -640,8 +640,9 @@ TEST_F(PDFEditionEditorWindowTest, TheInspectorsEditTheSelectedItemAndTheBookUnd
     undoOnce();
     EXPECT_EQ(edition.title(), QStringLiteral("Novel Book"));
     EXPECT_EQ(title->text(), QStringLiteral("Novel Book")) << "the inspector follows undo";
-    if (const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !shots.isEmpty())
+    if (const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR"); !shots.isEmpty()) {
         EXPECT_TRUE(window.window()->grab().save(shots + QStringLiteral("/pdf-edition-file-inspector.png")));
+    }
 }
 
 // A narrow page of long words: with the format inspector's Hyphenate switch on (a new item's choice),
@@ -711,8 +712,9 @@ TEST_F(PDFEditionBookWindowTest, TheHyphenateSwitchBreaksTheLongWordsOfANarrowPa
     // With QV_SCREENSHOT_DIR set, the project is copied there once saved, to be opened in the program.
     const QString shots = qEnvironmentVariable("QV_SCREENSHOT_DIR");
     MainWindowController* reopened = saveCloseAndReopenFromRecent(window, QStringLiteral("Hyphenated"));
-    if (!shots.isEmpty())
+    if (!shots.isEmpty()) {
         EXPECT_EQ(QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-r"), scratch.filePath(QStringLiteral("Hyphenated.quorv")), shots }), 0);
+    }
     ASSERT_TRUE(reopened) << errors.join(u'\n').toStdString();
     auto* again = waitForSheetOf<QXPDFEditionEditor>(*reopened);
     ASSERT_TRUE(again);

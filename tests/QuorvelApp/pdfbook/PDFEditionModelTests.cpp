@@ -249,10 +249,11 @@ TEST(PDFEditionContentsTest, PathsInTheBooksDataStayInsideItsFolder)
              Case { "parts/../toc.xml", "books/Novel/toc.xml" }, Case { "../../secret/diary.xml", nullptr }, Case { "parts/../../Novel2/x.xml", nullptr },
              Case { "/etc/passwd", nullptr }, Case { "inner/diary.xml", nullptr }, Case { "inner", nullptr }, Case { "", nullptr } }) {
         const QUrl url = edition->fileURLInFolder(QString::fromUtf8(test.path));
-        if (test.inside)
+        if (test.inside) {
             EXPECT_EQ(url, project.fileURL(QString::fromUtf8(test.inside))) << test.path;
-        else
+        } else {
             EXPECT_TRUE(url.isEmpty()) << test.path << " gave " << url.toString().toStdString();
+        }
     }
     EXPECT_TRUE(edition->pdfDocumentURL().isEmpty()) << "a built book named outside the folder is not read";
 }

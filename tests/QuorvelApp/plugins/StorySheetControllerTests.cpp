@@ -134,8 +134,9 @@ TEST_F(StorySheetControllerTest, TheWordCountIsWrittenOnlyWhenItChanged)
         EXPECT_EQ(sheet->wordCount(), each.count) << each.name;
         ASSERT_TRUE(anna->valueForProperty(QVWordCountProperty)) << each.name;
         EXPECT_EQ(anna->valueForProperty(QVWordCountProperty)->stringValue(), each.written) << each.name;
-        if (each.stored == each.written)
+        if (each.stored == each.written) {
             EXPECT_EQ(statements(model), before) << each.name << ": nothing is written";
+        }
     }
 }
 

@@ -169,8 +169,9 @@ TEST_F(StorySheetPluginsTest, TheManuscriptNeverInsertsAndNamesTheSheetOfEachKin
     for (const auto& [resource, page] : pages) {
         const QUrl url = plugin("manuscript").urlForResource(*resource);
         EXPECT_EQ(url.path(), page) << resource->stringValue().toStdString();
-        if (!page.isEmpty())
+        if (!page.isEmpty()) {
             EXPECT_EQ(QUrlQuery(url).queryItemValue("id", QUrl::FullyDecoded), resource->stringValue()) << "the URI comes back whole";
+        }
     }
 }
 

@@ -272,10 +272,11 @@ TEST_F(QuorvelProcess, AnswersItsCommandLineWithoutADisplay)
         const QString err = QString::fromUtf8(process.readAllStandardError());
         EXPECT_TRUE(out.contains(QString::fromUtf8(item.out))) << arguments << ": " << out.toStdString();
         EXPECT_TRUE(err.contains(QString::fromUtf8(item.err))) << arguments << ": " << err.toStdString();
-        if (item.status == 0)
+        if (item.status == 0) {
             EXPECT_TRUE(err.isEmpty()) << arguments << ": " << err.toStdString();
-        else
+        } else {
             EXPECT_TRUE(out.isEmpty()) << arguments << ": " << out.toStdString();
+        }
     }
 }
 

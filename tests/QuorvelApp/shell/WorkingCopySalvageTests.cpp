@@ -214,8 +214,9 @@ TEST_F(Salvage, WhatOpeningsKilledHalfWayLeftGoesButOnlyWhatCarriesOurMark)
     using qv::FileMarks::Kind;
     const auto markedFolder = [&](const QString& name, Kind kind, const QByteArray& file = {}) {
         ASSERT_TRUE(QDir().mkpath(path(name)));
-        if (!file.isNull())
+        if (!file.isNull()) {
             ASSERT_TRUE(writeFile(path(name + QStringLiteral("/contents.rdf")), file));
+        }
         ASSERT_TRUE(qv::FileMarks::mark(path(name), kind));
     };
     markedFolder(QStringLiteral(".NovelQ1w2E3.unpacking-Ab12Cd"), Kind::UnpackingFolder, "<rdf/>");

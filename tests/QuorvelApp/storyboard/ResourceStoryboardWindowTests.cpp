@@ -65,10 +65,11 @@ protected:
         QVStackView& board = boardOf(storyboard);
         const QVStackDraggingInfo info { &data, source, at * board.scaleFactor(), QVDragOperation::Copy | QVDragOperation::Link | QVDragOperation::Move };
         const unsigned operation = board.draggingUpdated(info);
-        if (operation != QVDragOperation::None)
+        if (operation != QVDragOperation::None) {
             EXPECT_TRUE(board.performDragOperation(info));
-        else
+        } else {
             board.draggingExited();
+        }
         QCoreApplication::processEvents();
         return operation;
     }

@@ -391,8 +391,9 @@ TEST_F(StoryboardDrops, TheAddMenuOffersTextsAndSheetsFromTemplatesAddedAfterThe
             QTest::keyClick(editor, Qt::Key_Escape);
         QCoreApplication::processEvents();
         EXPECT_EQ(kindOf(*folder->items()[1]), QString::fromLatin1(c.kind)) << "after the selected card";
-        if (c.mode == 1)
+        if (c.mode == 1) {
             EXPECT_EQ(folder->items()[1]->title(), chosenTitle) << "the text is titled as its template";
+        }
         EXPECT_EQ(cardTitles(*storyboard).size(), before.size() + 1);
         // Back to the board, as the writer clicks it once the sheet is gone.
         window.window()->activateWindow();

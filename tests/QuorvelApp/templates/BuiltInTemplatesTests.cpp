@@ -126,8 +126,9 @@ TEST_F(BuiltInTemplates, EveryTextTemplateAddsATextWithTheStylesItsDescriptionNa
         // edge (negative), as the text format stores them: dialogue fills its column.
         for (const qv::Ref<QVStyle>& style : text->stylesheet()->styles()) {
             const std::string named = record.title.toStdString() + ": " + style->displayName().toStdString();
-            if (style->headIndent() > 0)
+            if (style->headIndent() > 0) {
                 EXPECT_EQ(style->firstLineHeadIndent(), style->headIndent()) << named;
+            }
             EXPECT_LE(style->tailIndent(), 0) << named;
         }
         // In the scripts Tab turns a paragraph into the next element a writer types there.

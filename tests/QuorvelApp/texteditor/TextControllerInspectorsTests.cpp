@@ -177,8 +177,9 @@ TEST_F(TextInspectorsTest, StatusPlacardsFollowTheUsersOptions)
     for (const auto& [stored, expected] : cases) {
         qv::UserDefaults::standardUserDefaults().setObject(stored, QXFileStatusOptionsKey);
         QStringList names = placardNames(editor->statusBarItemsForView(bar));
-        if (editor->hasMultiplePages())
+        if (editor->hasMultiplePages()) {
             EXPECT_EQ(names.takeLast(), QStringLiteral("Page Count Placard"));
+        }
         EXPECT_EQ(names, expected);
     }
     EXPECT_EQ(editor->placardForOption(QXStatusOptionKind)->title(), QStringLiteral("Text File"));

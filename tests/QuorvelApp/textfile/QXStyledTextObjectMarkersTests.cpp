@@ -151,10 +151,11 @@ TEST_F(QXStyledTextObjectMarkersTest, TheHighlightFollowsCommentsHiddenExceptOve
         edit(qv::Range(at, 0), c.typed == Letter ? QStringLiteral("x") : QString(QChar(0xFFFC)), attributes);
         ASSERT_EQ(storage->attribute(QXTextMarkerAttributeName, 13).objectPointer(), comment.get());
         const qv::Value background = storage->attribute(qv::BackgroundColorAttributeName, at);
-        if (c.highlighted)
+        if (c.highlighted) {
             EXPECT_TRUE(background.objectPointer() && background.objectPointer()->isEqual(*QXStyledTextObject::commentHighlightColor()));
-        else
+        } else {
             EXPECT_TRUE(background.isNull());
+        }
         erase(qv::Range(at, 1));
     }
 }
@@ -176,7 +177,7 @@ TEST_F(QXStyledTextObjectMarkersTest, NewBookmarksAreNamedAndGoToTheBookmarkCont
     object->setDocument(QXStyledTextObjectDocument { {}, [&](const QString& type) {
                                                         return type == QVBookmarkClass ? qv::RefPtr<RDFResource>(bookmarks) : nullptr;
                                                     },
-        {} });
+        {}, {} });
     auto named = QXTextMarker::textMarkerWithIdentifier(QStringLiteral("bookmark41"), qv::Range(0, 1));
     named->setTextMarkerType(QXTextMarker::Bookmark);
     named->setRepresentedObject(QStringLiteral("Climax"));

@@ -49,7 +49,7 @@ public:
             storage->replaceCharactersInRange(qv::Range(storage->length(), 0), text, styleAttributes(style));
         file = model->createResource(fileURL.toString(QUrl::FullyEncoded), QVNoteClass);
         file->setValueForKey(counted, QStringLiteral("includeInProjectWordCount"));
-        object->setDocument(QXStyledTextObjectDocument { [this](qint64 delta) { projectDelta += delta; }, {}, {} });
+        object->setDocument(QXStyledTextObjectDocument { [this](qint64 delta) { projectDelta += delta; }, {}, {}, {} });
         object->setTextStorage(storage);
         object->setDocumentAttributes(qv::ValueDictionary { { QVStylesheetDocumentAttribute, sheet } });
         object->setUndoManager(undo);

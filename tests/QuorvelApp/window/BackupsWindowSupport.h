@@ -79,8 +79,9 @@ protected:
         Base::chooseMenuItem(window, "revertToBackup");
         QVBackupController* versions = this->projectOf(window).template component<ProjectBackups>()->versionsWindow();
         EXPECT_TRUE(versions);
-        if (versions)
+        if (versions) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(versions->window()));
+        }
         return versions;
     }
     static QStringList comments(QVBackupController& versions)

@@ -88,8 +88,9 @@ TEST_F(ExportSheetsWindowTest, ThePromptsOfEmptyFieldsAndListsAreLeftOutOfEveryF
             EXPECT_FALSE(wrensFile.contains(prompt)) << prompt.toStdString() << " in: " << wrensFile.toStdString();
             EXPECT_FALSE(protagonistsFile.contains(prompt)) << prompt.toStdString() << " in: " << protagonistsFile.toStdString();
         }
-        if (!format.picture.isEmpty())
+        if (!format.picture.isEmpty()) {
             EXPECT_FALSE(wrensFile.contains(format.picture)) << "the empty well's picture in: " << wrensFile.toStdString();
+        }
         for (const char* kept : { "Wren Harrow", "Age:", "forty-one", "Development Points" })
             EXPECT_TRUE(wrensFile.contains(QString::fromUtf8(kept))) << kept << " in: " << wrensFile.toStdString();
         EXPECT_TRUE(protagonistsFile.contains(QStringLiteral("Who is your hero, what do they want, and what stands in their way?"))) << protagonistsFile.toStdString();

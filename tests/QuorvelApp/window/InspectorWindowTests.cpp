@@ -154,8 +154,9 @@ TEST_F(InspectorWindow, TheStatusBarCountsWordsAndPagesAsTheWriterTypes)
     const QStringList titles = placardTitles();
     EXPECT_TRUE(titles.contains(QStringLiteral("11 words"))) << titles.join(" | ").toStdString();
     EXPECT_EQ(titles.size(), editor().hasMultiplePages() ? 4 : 3) << titles.join(" | ").toStdString();
-    if (editor().hasMultiplePages())
+    if (editor().hasMultiplePages()) {
         EXPECT_EQ(titles.last(), QStringLiteral("1 page"));
+    }
     // A selection counts its own words; the insertion point again the whole text.
     view->setSelectedRange({ 0, 11 });
     QCoreApplication::processEvents();

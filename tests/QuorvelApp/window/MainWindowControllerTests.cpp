@@ -139,8 +139,9 @@ TEST_F(MainWindowTest, ShowingTheInspectorGrowsTheWindowNoFurtherThanTheScreen)
         EXPECT_LE(after.right(), screen.right() + 1) << step.width << ": the window stays on the screen";
         const bool room = before.width() + inspector <= screen.width();
         EXPECT_EQ(after.width(), room ? before.width() + inspector : screen.width()) << step.width;
-        if (!room)
+        if (!room) {
             EXPECT_LT(window.partController(MainWindowEditingAreaPart)->view()->width(), editing) << step.width << ": the editor gives the room";
+        }
     }
 }
 

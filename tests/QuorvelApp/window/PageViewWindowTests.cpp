@@ -82,8 +82,9 @@ TEST_F(PageViewWindow, TheFirstPageStandsOneGapBelowTheTopOfTheViewAsEachPageBel
         if (step.action)
             chooseMenuItem(window, step.action);
         settle();
-        if (step.action && std::string_view(step.action).starts_with("zoom"))
+        if (step.action && std::string_view(step.action).starts_with("zoom")) {
             EXPECT_NE(editor->pageView()->scale(), scaleBefore) << "the zoom changed";
+        }
         scaleBefore = editor->pageView()->scale();
         // The scroller dragged to the top.
         editor->scrollView()->verticalScrollBar()->setValue(0);

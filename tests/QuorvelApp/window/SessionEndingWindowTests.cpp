@@ -121,8 +121,9 @@ TEST_F(SessionEndingWindow, AProjectWithoutAFileItMayWriteKeepsItsChangesInItsWo
             typeIntoShownText(window, QStringLiteral(" Rain came."));
             savedBytes = projecttest::readFile(path);
         }
-        if (row.locked)
+        if (row.locked) {
             ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        }
         ASSERT_TRUE(projectOf(window).isDocumentEdited());
         const QString name = projectOf(window).displayName();
 
@@ -131,8 +132,9 @@ TEST_F(SessionEndingWindow, AProjectWithoutAFileItMayWriteKeepsItsChangesInItsWo
         EXPECT_EQ(outcome.keptInWorkingCopies, QStringList { name });
         ASSERT_EQ(ProjectWindows::windows().size(), 1) << "closing would delete the only copy of the changes";
         EXPECT_FALSE(qv::attachedSheet(window.window())) << "nothing asks";
-        if (row.saved)
+        if (row.saved) {
             EXPECT_EQ(projecttest::readFile(path), savedBytes) << "the locked file is left as it was";
+        }
 
         // The next start salvages the working copy into a project file that holds every word.
         // (The Trash stands aside: the project file stays where salvage made it.)

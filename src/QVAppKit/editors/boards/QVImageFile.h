@@ -23,7 +23,7 @@ struct QVImageFile {
     // Dots per inch; 72 when the file names none.
     double dpiWidth { 72 };
     double dpiHeight { 72 };
-    QString fileType;
+    QString fileType {};
     qint64 fileSize { 0 };
 
     static qv::Result<QVImageFile> read(const QString& path);

@@ -23,7 +23,7 @@ void PaneItemLeafWatcher::watch(QXViewController& editor, QXHistoryViewControlle
                 showAgainWithout(*editor, *pane);
         });
     };
-    for (const QString key : { QStringLiteral("isLeaf"), QStringLiteral("items") })
+    for (const QString& key : { QStringLiteral("isLeaf"), QStringLiteral("items") })
         if (item->keyTable().knows(key))
             m_observations.push_back(item->observe(key, {}, changed));
 }

@@ -32,7 +32,7 @@ void QXFolderCardView::setItem(qv::Object* item)
     setResource(item);
     if (!item)
         return;
-    for (const QString key : { QStringLiteral("summary"), QStringLiteral("color") })
+    for (const QString& key : { QStringLiteral("summary"), QStringLiteral("color") })
         m_cardObservations.push_back(item->observe(key, {}, [this](qv::Object&, const qv::KeyValueChange&) { readItem(); }));
     readItem();
 }

@@ -144,7 +144,7 @@ void QXPDFBook::setDocumentAttributes(const qv::ValueDictionary& attributes)
 {
     QPDFObjectHandle info = m_book->makeIndirectObject(QPDFObjectHandle::newDictionary());
     for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
-        const std::string key = "/" + utf8(it.key());
+        const std::string key = utf8(u'/' + it.key());
         if (it.value().kind() == qv::Value::Kind::Date)
             info.replaceKey(key, QPDFObjectHandle::newString(utf8(pdfDateString(it.value().toDate()))));
         else if (it.value().kind() == qv::Value::Kind::String)

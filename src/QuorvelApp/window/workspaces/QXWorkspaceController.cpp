@@ -30,7 +30,7 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         // Keys typed into the name editor are the editor's.
-        if (event->type() != QEvent::KeyPress || m_table->viewport()->findChild<QLineEdit*>() && m_table->viewport()->findChild<QLineEdit*>()->isVisible())
+        if (event->type() != QEvent::KeyPress || (m_table->viewport()->findChild<QLineEdit*>() && m_table->viewport()->findChild<QLineEdit*>()->isVisible()))
             return false;
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Return:

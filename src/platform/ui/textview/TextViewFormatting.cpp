@@ -217,7 +217,7 @@ void changeFont(TextView& view)
     changeRuns(view, FontAttributeName, QStringLiteral("Set Font"), [&](const Value& value) {
         const auto* font = value.object<Font>();
         Ref<Font> changed = fonts.convertFontToFamily(font ? *font : *Font::userFontOfSize(Font::DefaultSize), chosen.family());
-        for (const auto [trait, on] : { std::pair { quint64(FontTrait::Bold), chosen.bold() }, std::pair { quint64(FontTrait::Italic), chosen.italic() } })
+        for (const auto& [trait, on] : { std::pair { quint64(FontTrait::Bold), chosen.bold() }, std::pair { quint64(FontTrait::Italic), chosen.italic() } })
             changed = on ? fonts.convertFontToHaveTrait(*changed, trait) : fonts.convertFontToNotHaveTrait(*changed, trait);
         if (chosen.pointSizeF() > 0)
             changed = fonts.convertFontToSize(*changed, chosen.pointSizeF());

@@ -39,7 +39,7 @@ TEST(Monkey, TheDefaultTableWeighsTenAndInsertCharacterComesAboutThreeInTen)
         ++chosen[monkey.monkeyDo()];
     EXPECT_EQ(monkey.count(), quint32(steps));
     EXPECT_NEAR(chosen.value("Insert Character") / double(steps), 0.3, 0.02);
-    for (const QString& once : { "Insert Newline", "Delete", "Select Text", "Undo", "Redo", "Promote Selection", "Demote Selection" })
+    for (const QString once : { "Insert Newline", "Delete", "Select Text", "Undo", "Redo", "Promote Selection", "Demote Selection" })
         EXPECT_NEAR(chosen.value(once) / double(steps), 0.1, 0.015) << once.toStdString();
 
     // A new table, a new total; a zero weight is never chosen.

@@ -269,10 +269,11 @@ TEST_F(StyleShortcuts, TheStylePopUpHangsBelowTheLineOrStandsOnItWhenTheScreenEn
         const QRectF caret = view->viewportRectFromView(view->insertionRectForCharacterIndex(0));
         const QPoint lineTop = view->viewport()->mapToGlobal(caret.topLeft().toPoint());
         const QRect frame = popup.window()->geometry();
-        if (nearBottom)
+        if (nearBottom) {
             EXPECT_LE(frame.bottom(), lineTop.y()) << "above the line";
-        else
+        } else {
             EXPECT_GE(frame.top(), lineTop.y() + int(caret.height()) - 1) << "below the line";
+        }
         popup.window()->cancelOperation();
     }
 }

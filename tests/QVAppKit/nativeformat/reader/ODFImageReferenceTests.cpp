@@ -178,8 +178,9 @@ TEST_F(ODFImageReferenceTest, ATextInAFolderReadsThePicturesOfTheWorkingCopyAndN
         SCOPED_TRACE(c.reference.toStdString());
         qv::Ref<qv::TextAttachment> attachment = readImage(c.reference, textInFolder, workingCopy);
         EXPECT_EQ(!isPlaceholder(attachment), c.read);
-        if (c.read)
+        if (c.read) {
             EXPECT_EQ(attachment->fileWrapper()->regularFileContents().size(), QFileInfo(project + QStringLiteral("/images/inside.png")).size());
+        }
     }
     // Without the working copy given, a text's pictures come from its own folder only.
     EXPECT_TRUE(isPlaceholder(readImage(QStringLiteral("../images/inside.png"), textInFolder)));

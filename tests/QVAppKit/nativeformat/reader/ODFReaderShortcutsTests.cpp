@@ -103,8 +103,9 @@ TEST(ODFReaderShortcuts, AParagraphTakesTheStyleOfItsFirstCharacterWhateverItsSp
             EXPECT_FALSE(first.isNull()) << storage->className().toStdString() << " paragraph " << p;
             for (qint64 i = start; i <= start + paragraphs[p].size(); ++i) {
                 EXPECT_TRUE(storage->attribute(qv::ParagraphStyleAttributeName, i) == first) << storage->className().toStdString() << " paragraph " << p << " at " << i;
-                if (storage->className() == QLatin1String("QVStyledTextStorage"))
+                if (storage->className() == QLatin1String("QVStyledTextStorage")) {
                     EXPECT_EQ(styleNameAt(*storage, i), expected[p]) << "paragraph " << p << " at " << i;
+                }
             }
             start += paragraphs[p].size() + 1;
         }

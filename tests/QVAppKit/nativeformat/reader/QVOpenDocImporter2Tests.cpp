@@ -70,10 +70,11 @@ TEST(QVOpenDocImporter2, EveryFailureIsTheReadErrorWithItsMessage)
         EXPECT_FALSE(read.ok);
         EXPECT_EQ(read.error.domain(), "Quorvel IO");
         EXPECT_EQ(read.error.code(), 100);
-        if (!c.reason.isEmpty())
+        if (!c.reason.isEmpty()) {
             EXPECT_EQ(read.error.localizedFailureReason(), c.reason);
-        else
+        } else {
             EXPECT_FALSE(read.error.localizedFailureReason().isEmpty());
+        }
         EXPECT_TRUE(read.attributes.isEmpty());
         // No editing batch is left open on the storage.
         EXPECT_EQ(read.storage->editingDepth(), 0);

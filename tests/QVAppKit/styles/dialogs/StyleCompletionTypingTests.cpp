@@ -103,8 +103,9 @@ TEST(QVStyleCompletionTyping, TypedKeysNarrowTheListOrGoIntoTheText)
 
         typeOnKeyboard(view, *popup.tableView(), c.keys);
         EXPECT_EQ(popup.isShown(), !c.shown.isEmpty()) << c.what;
-        if (popup.isShown())
+        if (popup.isShown()) {
             EXPECT_EQ(shownStyles(*popup.tableView()), c.shown) << c.what;
+        }
         EXPECT_EQ(view.textStorage()->string(), c.text) << c.what;
         EXPECT_EQ(chosen, c.chosen) << c.what;
         popup.window()->cancelOperation();

@@ -120,8 +120,9 @@ TEST_F(ImportStyles, TheStyleSheetOfAnRTFFileOrAProjectsText)
     for (const auto& [name, contents] : unreadable) {
         qv::Result<qv::Ref<QVStylesheet>> read = QVImportStylesController::readStylesheetOfFile(file(name, contents));
         EXPECT_FALSE(read) << name;
-        if (!read)
+        if (!read) {
             EXPECT_FALSE(read.error().localizedDescription().isEmpty()) << name;
+        }
     }
 }
 

@@ -36,8 +36,9 @@ TEST_P(DefaultRows, FollowTheRulesInOrder)
     }
     // Only the body style fallback may make a style (the sheet's default paragraph style); a missing
     // heading level never adds one behind the caller's back.
-    if (!given.expectedReplacement)
+    if (!given.expectedReplacement) {
         EXPECT_EQ(change.replacement->styles().size(), stylesBefore);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(StyleSheetChange, DefaultRows,

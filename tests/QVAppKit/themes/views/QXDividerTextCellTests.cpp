@@ -40,7 +40,8 @@ TEST(QXDividerTextCell, ThreeDashesDrawALineOtherTextsDrawAsText)
             }
         }
         EXPECT_TRUE(ink) << c.text;
-        if (c.divider)
+        if (c.divider) {
             EXPECT_FALSE(inkOffLine) << c.text;
+        }
     }
 }

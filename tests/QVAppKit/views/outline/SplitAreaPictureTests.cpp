@@ -99,8 +99,9 @@ TEST(SplitAreaPicture, TwoPanesBesideAnOutline)
     const QImage picture = window.grab().toImage();
     EXPECT_EQ(picture.size(), window.size() * window.devicePixelRatio());
     const QString folder = qEnvironmentVariable("QV_UI_RENDER_DIR");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("split-area-and-outline.png"))));
+    }
 }
 
 } // namespace

@@ -394,10 +394,11 @@ TEST_F(ToolbarStatusViewTest, PlacardsGetTheirWholeTitlesWhenTheRowHasRoomAndSha
         int narrower = 0;
         for (QXPlacardView* placard : shown)
             narrower += placard->width() < placard->sizeHint().width() ? 1 : 0;
-        if (step.roomForAll)
+        if (step.roomForAll) {
             EXPECT_EQ(narrower, 0) << step.windowWidth << ": no placard is cut off";
-        else
+        } else {
             EXPECT_GT(narrower, 0) << step.windowWidth << ": the placards share the narrower row";
+        }
         EXPECT_LE(statusBar().width(), step.windowWidth) << step.windowWidth;
     }
 }

@@ -163,7 +163,7 @@ public:
     QStringList performed;
     CommandWindow()
     {
-        for (const QString action : { QStringLiteral("closeTest"), QStringLiteral("quitTest") })
+        for (const QString& action : { QStringLiteral("closeTest"), QStringLiteral("quitTest") })
             addActionHandler(action, [this, action](QObject*) { performed << action; });
     }
 };

@@ -43,9 +43,10 @@ qv::Result<qv::Ref<QVStylesheet>> readRTF(const QString& path)
     qv::Error error;
     if (!document->initWithData(*data, &error))
         return qv::failure(error);
-    if (!document->stylesheet())
+    qv::RefPtr<QVStylesheet> stylesheet = document->stylesheet();
+    if (!stylesheet)
         return qv::failure(importError(path, qv::localizedString(QStringLiteral("The file has no styles."))));
-    return qv::Ref<QVStylesheet>(*document->stylesheet());
+    return qv::Ref<QVStylesheet>(*stylesheet);
 }
 
 // The project's text to take styles from: "story.xml", else its first text.
