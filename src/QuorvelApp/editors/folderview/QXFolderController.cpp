@@ -620,11 +620,13 @@ QImage QXFolderController::pictureOfImageItem(const RDFResource& item) const
 
 void QXFolderController::refreshCardIcons()
 {
-    // Only the cards that have views: those made later take the icons as they are then.
-    if (!m_cardList)
+    RDFResource* folder = container();
+    if (!m_cardList || !folder)
         return;
-    for (QXCardListItemView* card : m_cardList->itemViews())
-        updateCardIcon(*card);
+    for (const qv::Ref<RDFResource>& item : folder->children()) {
+        if (QXCardListItemView* card = m_cardList->viewForResource(*item))
+            updateCardIcon(*card);
+    }
 }
 
 void QXFolderController::selectionDidChange(QXCardList&)
