@@ -48,16 +48,18 @@ qv::MenuItem* addResourceEntry(QXHistoryViewController& pane, const RDFResource&
     return item;
 }
 
-// The walks over the trees keep their own stacks: a chain of folders may be as deep as its file is long.
-// A damaged project may hold a container inside itself: each subtree is walked once.
-struct TreeLevel {
-    QList<qv::Ref<RDFResource>> resources;
-    qsizetype next;
-};
-
-void addResourceEntries(QXHistoryViewController& pane, const QList<qv::Ref<RDFResource>>& resources, qint64 level, qv::Menu& menu, const QString& action,
-    QSet<const RDFResource*>& visited)
+// Visits the resources' trees depth first, in menu order, each resource with its depth below `level`,
+// until `visit` answers true; answers the resource it stopped at. The walk keeps its own stack: a chain of
+// folders may be as deep as its file is long. A damaged project may hold a container inside itself: each
+// subtree is walked once.
+template<typename Visit>
+RDFResource* walkTrees(const QList<qv::Ref<RDFResource>>& resources, qint64 level, Visit visit)
 {
+    struct TreeLevel {
+        QList<qv::Ref<RDFResource>> resources;
+        qsizetype next;
+    };
+    QSet<const RDFResource*> visited;
     QList<TreeLevel> stack { { resources, 0 } };
     while (!stack.isEmpty()) {
         TreeLevel& here = stack.last();
@@ -66,48 +68,33 @@ void addResourceEntries(QXHistoryViewController& pane, const QList<qv::Ref<RDFRe
             continue;
         }
         const qv::Ref<RDFResource> resource = here.resources[here.next++];
-        addResourceEntry(pane, resource, level + stack.size() - 1, menu, action);
+        if (visit(*resource, level + stack.size() - 1))
+            return resource.ptr();
         if (!resource->isLeaf() && !visited.contains(resource.ptr())) {
             visited.insert(resource.ptr());
             stack.append({ resource->children(), 0 });
         }
     }
+    return nullptr;
 }
 
-// Where the entry for `target` stands in a menu of the resources' trees (in the order
-// `addResourceEntries` lists them): the resource and its depth. Found by address, as a model holds one
-// resource per URI.
+// Where the entry for `target` stands in a menu of the resources' trees (in the order `walkTrees` visits
+// them): the resource and its depth. Found by address, as a model holds one resource per URI.
 struct TreePlace {
     RDFResource* resource { nullptr };
     qint64 level { 0 };
 };
 
-TreePlace findInTrees(const QList<qv::Ref<RDFResource>>& resources, qint64 level, const RDFResource& target, QSet<const RDFResource*>& visited)
-{
-    QList<TreeLevel> stack { { resources, 0 } };
-    while (!stack.isEmpty()) {
-        TreeLevel& here = stack.last();
-        if (here.next == here.resources.size()) {
-            stack.removeLast();
-            continue;
-        }
-        const qv::Ref<RDFResource> resource = here.resources[here.next++];
-        if (resource.ptr() == &target)
-            return { resource.ptr(), level + stack.size() - 1 };
-        if (!resource->isLeaf() && !visited.contains(resource.ptr())) {
-            visited.insert(resource.ptr());
-            stack.append({ resource->children(), 0 });
-        }
-    }
-    return {};
-}
-
 TreePlace findInTree(const qv::RefPtr<RDFResource>& root, const RDFResource* target)
 {
     if (!root || !target)
         return {};
-    QSet<const RDFResource*> visited;
-    return findInTrees({ qv::Ref<RDFResource>(*root) }, 0, *target, visited);
+    TreePlace place;
+    place.resource = walkTrees({ qv::Ref<RDFResource>(*root) }, 0, [&](const RDFResource& resource, qint64 level) {
+        place.level = level;
+        return &resource == target;
+    });
+    return place.resource ? place : TreePlace {};
 }
 
 // The resources whose children hold `item`, counted up to two, and the first of them.
@@ -181,8 +168,10 @@ void fillResourceMenu(QXHistoryViewController& pane, qv::Menu& menu)
 
 void QXHistoryViewController::addItemsForResources(const QList<qv::Ref<RDFResource>>& resources, qint64 level, qv::Menu& menu, const QString& action)
 {
-    QSet<const RDFResource*> visited;
-    addResourceEntries(*this, resources, level, menu, action, visited);
+    walkTrees(resources, level, [&](const RDFResource& resource, qint64 depth) {
+        addResourceEntry(*this, resource, depth, menu, action);
+        return false;
+    });
 }
 
 void QXHistoryViewController::updateHistoryUI()

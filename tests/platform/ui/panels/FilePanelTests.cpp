@@ -146,29 +146,14 @@ protected:
     std::optional<int> returned;
 };
 
-TEST_F(SavePanelNameTest, ANameWithDoubleQuotesIsOneName)
+// The name typed, and the file chosen for it.
+TEST_F(SavePanelNameTest, TheNameTypedIsOneNameAndGainsTheTypesExtensionUnlessItEndsInOne)
 {
-    // Name typed, and the file chosen.
     const std::vector<std::pair<QString, QString>> cases {
         { QStringLiteral("A \"Tale\" - Part"), QStringLiteral("A \"Tale\" - Part.rtf") },
         { QStringLiteral("\"Ahoy\" \"Ashore\""), QStringLiteral("\"Ahoy\" \"Ashore\".rtf") },
         // Its last characters are a quote, not the type's extension.
         { QStringLiteral("\"Quoted.rtf\""), QStringLiteral("\"Quoted.rtf\".rtf") },
-    };
-    for (const auto& [typed, chosen] : cases) {
-        SCOPED_TRACE(typed.toStdString());
-        open();
-        typeAndReturn(typed);
-        ASSERT_TRUE(returned.has_value());
-        EXPECT_EQ(*returned, qv::ModalResponseOK);
-        EXPECT_EQ(panel->URL(), QUrl::fromLocalFile(inFolder(chosen)));
-        EXPECT_EQ(panel->nameFieldStringValue(), typed);
-    }
-}
-
-TEST_F(SavePanelNameTest, ANameWithADotGainsTheTypesExtensionUnlessItEndsInOne)
-{
-    const std::vector<std::pair<QString, QString>> cases {
         { QStringLiteral("Vol. 2"), QStringLiteral("Vol. 2.rtf") },
         { QStringLiteral("draft.v2"), QStringLiteral("draft.v2.rtf") },
         { QStringLiteral("Dr. Who.rtf"), QStringLiteral("Dr. Who.rtf") },
@@ -182,8 +167,12 @@ TEST_F(SavePanelNameTest, ANameWithADotGainsTheTypesExtensionUnlessItEndsInOne)
         ASSERT_TRUE(returned.has_value());
         EXPECT_EQ(*returned, qv::ModalResponseOK);
         EXPECT_EQ(panel->URL(), QUrl::fromLocalFile(inFolder(chosen)));
+        EXPECT_EQ(panel->nameFieldStringValue(), typed);
     }
-    // One that exists is replaced only when the writer says so.
+}
+
+TEST_F(SavePanelNameTest, ANameWithADotOfAFileThatExistsIsReplacedOnlyWhenTheWriterSaysSo)
+{
     touch(inFolder(QStringLiteral("Vol. 3.rtf")));
     open();
     typeAndReturn(QStringLiteral("Vol. 3"));
