@@ -4,6 +4,8 @@
 
 #include "TextEditorWindowSupport.h"
 
+#include "support/PendingGuesses.h"
+
 #include "QuorvelApp/window/inspectors/QXTextStyleToolbar.h"
 
 #include "QVAppKit/editors/pages/QVParagraphRulerMarkers.h"
@@ -130,8 +132,10 @@ TEST_F(TwoProjectWindows, TypingSelectingFullScreenAndUndoInOneWindowRefreshNoth
     // Back in the first window's text.
     first.window()->activateWindow();
     firstView->setFocus();
-    // The second window finishes laying out its own text first (its parts refresh for that, by themselves):
-    // its counts must rest before they are taken.
+    // The second window finishes with its own text first (its parts refresh for that, by themselves): the
+    // spelling guesses for its typed words come back from their thread and may correct a word there, and
+    // its layout ends. Its counts must rest before they are taken.
+    ASSERT_TRUE(qvtest::waitForPendingGuesses());
     Refreshes settled = refreshesOf(second);
     for (int wait = 0; wait < 40; ++wait) {
         QTest::qWait(100);
