@@ -76,6 +76,41 @@ TEST(QXCardListTiling, ScrollingMakesTheViewsComingNearAndLetsGoOfThoseFarAway)
     EXPECT_LT(s.source.viewsMade, Many / 4) << "views for what was passed, not for the whole list";
 }
 
+TEST(QXCardListTiling, AfterAZoomEveryItemInTheVisibleRowsHasItsViewAtOnce)
+{
+    const struct {
+        const char* what;
+        QSizeF cell;
+    } zooms[] = {
+        { "zoomed out", { 64, 64 } },
+        { "zoomed in", { 256, 256 } },
+        { "wider than the list: no whole column fits, the cells stand right of the visible part", { 700, 700 } },
+    };
+    // Enough items for the list to be scrolled at every zoom; each is looked at below.
+    const int count = 400;
+    for (const auto& zoom : zooms) {
+        ScrolledList s(count);
+        scrollTo(s, 1000);
+        // As the folder view zooms: the new size, a full reload, the columns spread again.
+        s.list->setCellSize(zoom.cell);
+        s.list->reloadData();
+        s.list->resizeWithWidth(s.area.viewport()->width());
+        const double top = -s.list->y(), bottom = top + s.area.viewport()->height();
+        int inView = 0;
+        for (int number = 1; number <= count; ++number) {
+            const QRectF frame = s.frame(number);
+            if (frame.bottom() <= top || frame.top() >= bottom)
+                continue;
+            ++inView;
+            const QXCardListNode* node = s.list->layoutTree()->nodeForResource(&s.item(number));
+            ASSERT_TRUE(node->view()) << zoom.what << ": item " << number;
+            EXPECT_EQ(node->view()->geometry().toRectF(), frame) << zoom.what << ": item " << number;
+        }
+        EXPECT_GT(top, 0) << zoom.what << ": still scrolled";
+        EXPECT_GT(inView, 0) << zoom.what;
+    }
+}
+
 TEST(QXCardListTiling, SelectionAndKeysReachItemsWithoutViewsAndTheirViewsShowTheSelection)
 {
     ScrolledList s(Many);

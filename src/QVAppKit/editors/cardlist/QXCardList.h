@@ -186,7 +186,8 @@ private:
     QRectF shownFrame(const QXCardListNode& node) const;
     // The part of the list its scroll area shows; none without a scroll area.
     std::optional<QRectF> visibleArea() const;
-    void letGoOfFarViews(const QRectF& kept);
+    // Lets go of the views of items outside the rows from keptTop to keptBottom.
+    void letGoOfFarViews(double keptTop, double keptBottom);
     bool isBeingDragged(const QXCardListNode& node) const;
     QAbstractScrollArea* enclosingScrollArea() const;
     void watchParent();

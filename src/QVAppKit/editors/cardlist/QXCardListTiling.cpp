@@ -19,6 +19,18 @@ std::optional<QRectF> QXCardList::visibleArea() const
     return QRectF(QPointF(-pos()), area->viewport()->size().toSizeF());
 }
 
+namespace {
+
+// The list scrolls only up and down, so nearness is by rows: a cell wider than the list (zoomed in past
+// its width, when no whole column fits) lies beside the visible part, not away from it, and is near
+// exactly when its row is.
+bool meetsRows(const QRectF& frame, double top, double bottom)
+{
+    return frame.top() < bottom && frame.bottom() > top;
+}
+
+} // namespace
+
 void QXCardList::tileVisibleArea()
 {
     const std::optional<QRectF> visible = visibleArea();
@@ -28,18 +40,19 @@ void QXCardList::tileVisibleArea()
         return;
     }
     const double height = visible->height();
-    letGoOfFarViews(visible->adjusted(0, -KeptScreens * height, 0, KeptScreens * height));
-    const QRectF near = visible->adjusted(0, -MadeScreens * height, 0, MadeScreens * height);
-    // Layout order goes down the list: the first node reaching the near part, then on until one starts
-    // below it.
-    auto node = std::partition_point(m_layoutOrder.begin(), m_layoutOrder.end(), [&](const QXCardListNode* each) { return each->frame().bottom() < near.top(); });
-    for (; node != m_layoutOrder.end() && (*node)->frame().top() <= near.bottom(); ++node) {
-        if (!(*node)->view() && (*node)->frame().intersects(near))
+    letGoOfFarViews(visible->top() - KeptScreens * height, visible->bottom() + KeptScreens * height);
+    const double nearTop = visible->top() - MadeScreens * height;
+    const double nearBottom = visible->bottom() + MadeScreens * height;
+    // Layout order goes down the list: the first node reaching the near rows, then on until one starts
+    // below them.
+    auto node = std::partition_point(m_layoutOrder.begin(), m_layoutOrder.end(), [&](const QXCardListNode* each) { return each->frame().bottom() <= nearTop; });
+    for (; node != m_layoutOrder.end() && (*node)->frame().top() < nearBottom; ++node) {
+        if (!(*node)->view() && meetsRows((*node)->frame(), nearTop, nearBottom))
             placeView(**node);
     }
 }
 
-void QXCardList::letGoOfFarViews(const QRectF& kept)
+void QXCardList::letGoOfFarViews(double keptTop, double keptBottom)
 {
     const QWidget* focus = QApplication::focusWidget();
     std::erase_if(m_nodesWithViews, [&](const qv::Ref<QXCardListNode>& node) {
@@ -47,7 +60,7 @@ void QXCardList::letGoOfFarViews(const QRectF& kept)
         if (!view)
             return true;
         // A label being edited, or anything else holding the focus, stays where it is.
-        if (node->frame().intersects(kept) || view->isEditing() || (focus && view->isAncestorOf(focus)))
+        if (meetsRows(node->frame(), keptTop, keptBottom) || view->isEditing() || (focus && view->isAncestorOf(focus)))
             return false;
         // Later, not now: the view may be the one whose event led here.
         node->setView(nullptr);
