@@ -65,9 +65,11 @@ std::vector<QXCardListItemView*> cardsOf(const QXCardList& cards)
     return views;
 }
 
-QXCardListItemView* cardAt(const QXCardList& cards, int index)
+// The card of the index-th item, asked of the list as the folder view asks: only the cards near what the
+// list shows have views of their own, and one farther away is made on request.
+QXCardListItemView* cardAt(QXCardList& cards, int index)
 {
-    return cardsOf(cards).at(size_t(index));
+    return cards.viewForResource(*cards.layoutTree()->children().at(size_t(index))->resource());
 }
 
 QStringList cardTitles(const QXCardList& cards)

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CraftedProjectShape,
         ShapeCase { "StylesFan", Shape::StylesFan, nullptr },
         ShapeCase { "ParentStyleChain", Shape::ParentStyleChain, nullptr },
         ShapeCase { "HeadingsFan", Shape::HeadingsFan, nullptr },
-        ShapeCase { "CardsFan", Shape::CardsFan, "a category of characters costs some 70 KB and 2 ms per card as its pane shows it" },
+        ShapeCase { "CardsFan", Shape::CardsFan, nullptr },
         ShapeCase { "SheetPointsFan", Shape::SheetPointsFan, "a character's sheet builds the page elements of every point at once, in time growing faster than the points" }),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 

@@ -35,8 +35,10 @@ void QXCardList::removeViews(QXCardListNode& node)
 
 void QXCardList::reloadData()
 {
+    m_layoutOrder.clear();
     if (m_layoutTree)
         removeViews(*m_layoutTree);
+    m_nodesWithViews.clear();
     auto root = qv::make<QXCardListNode>(m_rootResource.get());
     loadChildren(*root, nullptr);
     m_layoutTree = qv::RefPtr<QXCardListNode>(root.ptr());
@@ -49,6 +51,7 @@ double QXCardList::reloadDataPreservingLayout()
     if (!m_layoutTree)
         return m_contentSize.height();
     const double oldHeight = height();
+    m_layoutOrder.clear();
     std::vector<QXCardListNode*> candidates;
     m_layoutTree->addDescendants(candidates);
     // The candidates stay alive while the tree is rebuilt around them.
@@ -121,11 +124,13 @@ double QXCardList::layoutItemsInWidth(double width)
 {
     const double w = std::round(static_cast<float>(width));
     QPointF position(m_margin.width(), m_margin.height());
+    m_layoutOrder.clear();
     if (m_layoutTree) {
         for (const auto& child : m_layoutTree->children())
             position = layoutNode(*child, position, w);
     }
     m_contentSize = QSizeF(w, position.y() + m_cellSize.height() + m_margin.height());
+    tileVisibleArea();
     return m_contentSize.height();
 }
 
@@ -141,7 +146,7 @@ QPointF QXCardList::layoutNode(QXCardListNode& node, QPointF position, double wi
             y += ch + sh;
         }
         node.setFrame({ x, y, width, HeadingHeight });
-        placeView(node);
+        moveView(node);
         QPointF next(mw, y + sh + HeadingHeight);
         for (const auto& child : node.children())
             next = layoutNode(*child, next, width);
@@ -153,13 +158,21 @@ QPointF QXCardList::layoutNode(QXCardListNode& node, QPointF position, double wi
         y += ch + sh;
     }
     node.setFrame({ x, y, cw, ch });
-    placeView(node);
+    moveView(node);
     QPointF next(x + cw + sw, y);
     if (!node.isLeaf()) {
         for (const auto& child : node.children())
             next = layoutNode(*child, next, width);
     }
     return next;
+}
+
+// Views are made by tiling once the layout is done; the layout only moves those there are.
+void QXCardList::moveView(QXCardListNode& node)
+{
+    m_layoutOrder.push_back(&node);
+    if (QXCardListItemView* view = node.view())
+        view->move(node.frame().topLeft().toPoint());
 }
 
 void QXCardList::placeView(QXCardListNode& node)
@@ -173,8 +186,23 @@ void QXCardList::placeView(QXCardListNode& node)
     QV_ASSERT_PARAMETER(view);
     view->setParent(this);
     view->setSelected(node.isSelected());
+    if (isBeingDragged(node))
+        view->setAlphaValue(0.5);
     view->show();
     node.setView(view);
+    m_nodesWithViews.emplace_back(node);
+}
+
+QXCardListItemView& QXCardList::ensureView(QXCardListNode& node)
+{
+    if (!node.view())
+        placeView(node);
+    return *node.view();
+}
+
+QRectF QXCardList::shownFrame(const QXCardListNode& node) const
+{
+    return node.view() ? node.view()->geometry().toRectF() : node.frame();
 }
 
 QXCardList::EvenColumns QXCardList::evenColumns(double width, double cellWidth)
@@ -217,6 +245,9 @@ bool QXCardList::event(QEvent* event)
 {
     if (event->type() == QEvent::ParentChange)
         watchParent();
+    // The scroll area scrolls by moving the list.
+    if (event->type() == QEvent::Move)
+        tileVisibleArea();
     return QWidget::event(event);
 }
 
@@ -249,6 +280,16 @@ QXCardListItemView* QXCardList::viewForResource(const qv::Object& resource)
         node->setFrame(node->view()->geometry().toRectF());
     }
     return node->view();
+}
+
+std::vector<QXCardListItemView*> QXCardList::itemViews() const
+{
+    std::vector<QXCardListItemView*> views;
+    for (const auto& node : m_nodesWithViews) {
+        if (QXCardListItemView* view = node->view(); view && std::find(views.begin(), views.end(), view) == views.end())
+            views.push_back(view);
+    }
+    return views;
 }
 
 QRectF QXCardList::rectForResource(const qv::Object& resource) const

@@ -5,7 +5,9 @@
 // container that is no group is followed inline by its own items. It is the document view of a scroll
 // area and spreads its columns evenly whenever the area's width changes. It knows nothing about the
 // items: a data source gives the tree and makes the views, a delegate decides groups and hears what the
-// user does. Selection is kept in tree order; extending only ever adds. Main thread only.
+// user does. Selection is kept in tree order; extending only ever adds. Inside a scroll area only the items
+// in or near its visible part have views, made as they come near and let go of far away, so a list of
+// a hundred thousand items holds a few dozen views. Main thread only.
 
 #include "QVAppKit/editors/cardlist/QXCardListNode.h"
 #include "QVAppKit/editors/cardlist/QXCardListProtocols.h"
@@ -14,6 +16,8 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class QAbstractScrollArea;
 class QXCardListItemView;
@@ -30,6 +34,11 @@ public:
     static constexpr double DragDistance = 3;
     // A drop indicator stands this far left or right of an item's image.
     static constexpr double DropIndicatorOffset = 8;
+    // Inside a scroll area, items within this many visible heights above or below the visible part get
+    // views; views of items farther than KeptScreens are let go. The gap between the two keeps a view
+    // from being made and let go again as the list scrolls back and forth.
+    static constexpr double MadeScreens = 1;
+    static constexpr double KeptScreens = 3;
 
     explicit QXCardList(QWidget* parent = nullptr);
     ~QXCardList() override;
@@ -64,12 +73,13 @@ public:
     QXCardListNode* layoutTree() const { return m_layoutTree.get(); }
     QSizeF contentSize() const { return m_contentSize; }
 
-    // Builds the whole tree and every view anew; nothing is selected afterwards and the delegate is
-    // not told.
+    // Builds the whole tree anew and views for the items in or near view; nothing is selected afterwards
+    // and the delegate is not told.
     void reloadData();
     // Keeps the nodes (selection, frames) and views of items still there; returns the content height.
     double reloadDataPreservingLayout();
-    // Lays out the whole tree for a width and returns the content height.
+    // Lays out the whole tree for a width, gives the items in or near view their views and returns the
+    // content height.
     double layoutItemsInWidth(double width);
     // The columns that fit `width` and the gap left between them and at the margins (see README).
     struct EvenColumns {
@@ -82,7 +92,13 @@ public:
     // The view fills the scroll area and grows down with its rows.
     void noteContentSizeChanged();
 
+    // The item's view, made now when the item had none (it is let go again once far from view).
     QXCardListItemView* viewForResource(const qv::Object& resource);
+    // The views there are, in no order: those of the items in or near view, and any made on request.
+    std::vector<QXCardListItemView*> itemViews() const;
+    // Makes views for the items in or near the visible part of the scroll area and lets go of those far
+    // from it; without a scroll area every item gets a view. Layouts and scrolling call it.
+    void tileVisibleArea();
     // The item's frame; a null rectangle when it has no node.
     QRectF rectForResource(const qv::Object& resource) const;
     qv::Object* resourceForPoint(QPointF point) const;
@@ -162,7 +178,17 @@ private:
     void loadChildren(QXCardListNode& node, std::vector<QXCardListNode*>* candidates);
     void removeViews(QXCardListNode& node);
     QPointF layoutNode(QXCardListNode& node, QPointF position, double width);
+    void moveView(QXCardListNode& node);
     void placeView(QXCardListNode& node);
+    // The node's view, made when it has none: for the delegate, which hears of items by their views.
+    QXCardListItemView& ensureView(QXCardListNode& node);
+    // Where the item is drawn: its view's geometry, or its frame while it has no view.
+    QRectF shownFrame(const QXCardListNode& node) const;
+    // The part of the list its scroll area shows; none without a scroll area.
+    std::optional<QRectF> visibleArea() const;
+    // Lets go of the views of items outside the rows from keptTop to keptBottom.
+    void letGoOfFarViews(double keptTop, double keptBottom);
+    bool isBeingDragged(const QXCardListNode& node) const;
     QAbstractScrollArea* enclosingScrollArea() const;
     void watchParent();
     QXCardListNode* nodeOfView(const QWidget* view) const;
@@ -191,6 +217,11 @@ private:
     bool m_showBodyCards { true };
     bool m_useIndexCardsForHeadings { false };
     qv::RefPtr<QXCardListNode> m_layoutTree;
+    // Every node in layout order: frames only ever go down the list in it, so the nodes in view are found
+    // by bisection.
+    std::vector<QXCardListNode*> m_layoutOrder;
+    // The nodes given views, so that views far from view are found without a walk of the tree.
+    std::vector<qv::Ref<QXCardListNode>> m_nodesWithViews;
     QSizeF m_contentSize;
     QHash<QString, QList<QXCardListItemView*>> m_reusableViews;
     QPointer<QWidget> m_watchedParent;

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 
+#include <algorithm>
 #include <memory>
 
 std::vector<QXCardListNode*> QXCardList::nodesToDrag(QXCardListNode& pressed) const
@@ -29,6 +30,12 @@ std::vector<QXCardListNode*> QXCardList::draggedNodes() const
     return nodes;
 }
 
+// A view made while its item is dragged shows at half opacity like the others.
+bool QXCardList::isBeingDragged(const QXCardListNode& node) const
+{
+    return std::any_of(m_draggedNodes.begin(), m_draggedNodes.end(), [&](const auto& dragged) { return dragged.ptr() == &node; });
+}
+
 void QXCardList::startDrag(QXCardListNode& pressed)
 {
     if (!m_dataSource)
@@ -40,7 +47,8 @@ void QXCardList::startDrag(QXCardListNode& pressed)
     std::unique_ptr<QMimeData> data(m_dataSource->pasteboardWriterForItems(*this, items));
     if (!data)
         return;
-    // The picture: every dragged view where it stands, without its selection, over their united frames.
+    // The picture: every dragged view where it stands (those of items near view), without its selection,
+    // over their united frames.
     QRect united;
     for (QXCardListNode* node : nodes) {
         if (node->view())

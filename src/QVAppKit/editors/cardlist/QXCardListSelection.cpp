@@ -36,11 +36,9 @@ bool QXCardList::setNodeSelected(QXCardListNode& node, bool selected)
 {
     const bool changed = node.isSelected() != selected;
     node.setSelected(selected);
-    if (QXCardListItemView* view = node.view()) {
+    if (QXCardListItemView* view = node.view())
         view->setSelected(selected);
-        return changed;
-    }
-    return false;
+    return changed;
 }
 
 void QXCardList::beginSelectionChange()
@@ -66,8 +64,7 @@ void QXCardList::selectResource(qv::Object& resource)
     if (!node || node == m_layoutTree.get())
         return;
     setNodeSelected(*node, true);
-    if (node->view())
-        noteSelectionChanged();
+    noteSelectionChanged();
 }
 
 void QXCardList::deselectResource(qv::Object& resource)
@@ -76,8 +73,7 @@ void QXCardList::deselectResource(qv::Object& resource)
     if (!node || node == m_layoutTree.get())
         return;
     setNodeSelected(*node, false);
-    if (node->view())
-        noteSelectionChanged();
+    noteSelectionChanged();
 }
 
 void QXCardList::selectResource(const qv::Object* resource, bool byExtendingSelection)
@@ -99,7 +95,7 @@ void QXCardList::selectResourcesInRect(const QRectF& rect, bool byExtendingSelec
     const bool extending = byExtendingSelection && m_allowsMultipleSelection;
     std::vector<QXCardListNode*> met;
     for (QXCardListNode* node : allNodes()) {
-        if (node->view() && node->view()->geometry().toRectF().intersects(rect))
+        if (shownFrame(*node).intersects(rect))
             met.push_back(node);
     }
     // A single selection keeps only the last item met in tree order.
@@ -269,8 +265,8 @@ void QXCardList::keyPressEvent(QKeyEvent* event)
         // Ctrl+Down opens the last selected item.
         if (event->modifiers() & Qt::ControlModifier) {
             const std::vector<QXCardListNode*> selected = selectedNodes();
-            if (m_delegate && !selected.empty() && selected.back()->view())
-                m_delegate->didDoubleClickView(*this, *selected.back()->view());
+            if (m_delegate && !selected.empty())
+                m_delegate->didDoubleClickView(*this, ensureView(*selected.back()));
             return;
         }
         moveDown(extending);
@@ -282,14 +278,16 @@ void QXCardList::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         if (m_delegate && m_delegate->editsLabels()) {
             const std::vector<QXCardListNode*> selected = selectedNodes();
-            QXCardListItemView* first = selected.empty() ? nullptr : selected.front()->view();
-            if (first && m_delegate->shouldBeginEditingForView(*this, *first))
-                first->setEditing(true);
+            if (selected.empty())
+                return;
+            // The label is edited where it can be seen.
+            scrollResourceToVisible(*selected.front()->resource());
+            QXCardListItemView& first = ensureView(*selected.front());
+            if (m_delegate->shouldBeginEditingForView(*this, first))
+                first.setEditing(true);
         } else if (m_delegate) {
-            for (QXCardListNode* node : selectedNodes()) {
-                if (node->view())
-                    m_delegate->didDoubleClickView(*this, *node->view());
-            }
+            for (QXCardListNode* node : selectedNodes())
+                m_delegate->didDoubleClickView(*this, ensureView(*node));
         }
         return;
     case Qt::Key_Delete:
@@ -358,7 +356,7 @@ void QXCardList::copy()
 QXCardListNode* QXCardList::itemNodeAt(QPointF point) const
 {
     for (QXCardListNode* node : allNodes()) {
-        if (node->view() && node->view()->geometry().contains(point.toPoint()))
+        if (shownFrame(*node).toAlignedRect().contains(point.toPoint()))
             return node;
     }
     return nullptr;
@@ -421,7 +419,7 @@ void QXCardList::mouseReleaseEvent(QMouseEvent* event)
 
 void QXCardList::clickItem(QXCardListNode& node, Qt::KeyboardModifiers modifiers)
 {
-    if (m_delegate && node.view() && m_delegate->didSelectView(*this, *node.view()))
+    if (m_delegate && m_delegate->didSelectView(*this, ensureView(node)))
         return;
     // Shift and Ctrl extend, and extending only ever adds.
     selectResource(node.resource(), modifiers.testAnyFlags(Qt::ShiftModifier | Qt::ControlModifier));
@@ -432,8 +430,8 @@ void QXCardList::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The first click has selected the item already.
     QXCardListNode* node = itemNodeAt(event->position());
-    if (node && node->view() && m_delegate)
-        m_delegate->didDoubleClickView(*this, *node->view());
+    if (node && m_delegate)
+        m_delegate->didDoubleClickView(*this, ensureView(*node));
 }
 
 void QXCardList::trackBand(QPointF point)

@@ -620,13 +620,11 @@ QImage QXFolderController::pictureOfImageItem(const RDFResource& item) const
 
 void QXFolderController::refreshCardIcons()
 {
-    RDFResource* folder = container();
-    if (!m_cardList || !folder)
+    // Only the cards that have views: those made later take the icons as they are then.
+    if (!m_cardList)
         return;
-    for (const qv::Ref<RDFResource>& item : folder->children()) {
-        if (QXCardListItemView* card = m_cardList->viewForResource(*item))
-            updateCardIcon(*card);
-    }
+    for (QXCardListItemView* card : m_cardList->itemViews())
+        updateCardIcon(*card);
 }
 
 void QXFolderController::selectionDidChange(QXCardList&)
