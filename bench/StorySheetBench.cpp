@@ -13,7 +13,9 @@
 // Repeated elements: a character's sheet shown as a project shows it (its plug-in makes the sheet's
 // controller for the item's sheet URL, which loads the page and fills its for-each of development
 // points), for a character of 300 and of 1,200 points. Linear: the larger at most 1.5 times 4 times the
-// smaller (6x).
+// smaller (6x). Many points: a character of 5,000 and of 50,000 points shown, beside its floor, the
+// sheet's text set into a QTextDocument, at both sizes; linear: the larger sheet at most 1.5 times 10
+// times the smaller (15x).
 
 #include "QVAppKit/editors/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/editors/sheets/QVXMLStorageElement.h"
@@ -39,6 +41,8 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -201,8 +205,88 @@ void BM_ShowCharacterSheetWithPoints(benchmark::State& state)
     state.counters["points"] = double(points);
 }
 
+// A character of many points: the sheet shown (time to the page's text), beside its floor, the same
+// text set into a QTextDocument, at two sizes in the same run.
+struct ShownPointsSheet {
+    std::unique_ptr<CharacterProject> project;
+    qv::RefPtr<QVPlugin> plugin;
+    QUrl url;
+    QString text; // the text the sheet shows
+};
+
+bool showsEveryPoint(const qv::RefPtr<qv::Object>& made, qint64 points, QString* text = nullptr)
+{
+    auto* sheet = dynamic_cast<StorySheetController*>(made.get());
+    const QVXMLStorageDocument* document = sheet ? sheet->xmlDocument() : nullptr;
+    const auto shown = document ? document->nodesForXPath(QStringLiteral("//*[@class='point']")) : std::nullopt;
+    if (!shown || qint64(shown->size()) != points)
+        return false;
+    if (text)
+        *text = document->textStorage()->string();
+    return true;
+}
+
+std::optional<ShownPointsSheet> pointsSheet(qint64 points)
+{
+    ShownPointsSheet made;
+    made.project = characterWithPoints(points);
+    made.plugin = made.project ? ProjectPlugins::of(*made.project->document).pluginForType(QVCharacterClass) : nullptr;
+    if (!made.plugin)
+        return std::nullopt;
+    made.url = made.plugin->urlForResource(*made.project->character);
+    if (!showsEveryPoint(made.plugin->controllerForURL(made.url), points, &made.text))
+        return std::nullopt;
+    return made;
+}
+
+void BM_ShowSheetOfManyPoints(benchmark::State& state)
+{
+    const qint64 points = state.range(0);
+    std::optional<ShownPointsSheet> sheet = pointsSheet(points);
+    if (!sheet) {
+        state.SkipWithError("the sheet does not show every development point");
+        return;
+    }
+    for (auto _ : state) {
+        if (!showsEveryPoint(sheet->plugin->controllerForURL(sheet->url), points)) {
+            state.SkipWithError("the sheet does not show every development point");
+            return;
+        }
+    }
+    state.counters["points"] = double(points);
+}
+
+void BM_PointsTextInTextDocument(benchmark::State& state)
+{
+    const qint64 points = state.range(0);
+    const std::optional<ShownPointsSheet> sheet = pointsSheet(points);
+    if (!sheet) {
+        state.SkipWithError("the sheet does not show every development point");
+        return;
+    }
+    for (auto _ : state) {
+        QTextDocument document;
+        document.setPlainText(sheet->text);
+        if (document.blockCount() < points) {
+            state.SkipWithError("the text document lost the points' lines");
+            return;
+        }
+    }
+    state.counters["points"] = double(points);
+}
+
+std::vector<qvbench::Ratio> manyPointsRatios()
+{
+    return { { "BM_ShowSheetOfManyPoints/50000", "BM_ShowSheetOfManyPoints/5000", "character sheet, 50,000 / 5,000 development points (linear: 10x)", 15 },
+        { "BM_PointsTextInTextDocument/50000", "BM_PointsTextInTextDocument/5000", "its floor, a QTextDocument of the same text, 50,000 / 5,000 points (report)", 0 },
+        { "BM_ShowSheetOfManyPoints/5000", "BM_PointsTextInTextDocument/5000", "character sheet of 5,000 points / a QTextDocument of its text (report)", 0 },
+        { "BM_ShowSheetOfManyPoints/50000", "BM_PointsTextInTextDocument/50000", "character sheet of 50,000 points / a QTextDocument of its text (report)", 0 } };
+}
+
 } // namespace
 
+QV_BENCHMARK(BM_ShowSheetOfManyPoints)->SmokeAtSmallestSize()->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_PointsTextInTextDocument)->SmokeAtSmallestSize()->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 QV_BENCHMARK(BM_ShowCharacterSheetWithPoints)->SmokeAtSmallestSize()->Arg(300)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 QV_BENCHMARK(BM_LoadSheetBesideTextDocument)->Unit(benchmark::kMillisecond)->Iterations(30);
 QV_BENCHMARK(BM_LoadSheetBesideQtHtmlReader)->Unit(benchmark::kMillisecond)->Iterations(30);
@@ -213,9 +297,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    std::vector<qvbench::Ratio> ratios { { "BM_ShowCharacterSheetWithPoints/1200", "BM_ShowCharacterSheetWithPoints/300",
+        "character sheet, 1,200 / 300 development points (linear: 4x)", 6 } };
+    for (qvbench::Ratio& ratio : manyPointsRatios())
+        ratios.push_back(std::move(ratio));
     qvbench::PairedRatioReporter reporter(
-        { { "BM_ShowCharacterSheetWithPoints/1200", "BM_ShowCharacterSheetWithPoints/300",
-            "character sheet, 1,200 / 300 development points (linear: 4x)", 6 } },
+        std::move(ratios),
         { { "BM_LoadSheetBesideTextDocument", "load a 500-element sheet / a plain QTextDocument of its text (report)", 0 },
             { "BM_LoadSheetBesideQtHtmlReader", "load it / Qt's reader of the same XHTML into a QTextDocument", 0.5 },
             { "BM_KeystrokeInSheetBesideTextDocument", "one keystroke in it / one in the QTextDocument (median)", 2 } });
