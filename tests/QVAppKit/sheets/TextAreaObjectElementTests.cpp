@@ -8,6 +8,8 @@
 
 #include "QVWP/storage/QVXMLStorage.h"
 
+#include "platform/text/AttributeNames.h"
+
 using namespace sheettest;
 
 namespace {
@@ -277,4 +279,25 @@ TEST(SheetTextArea, ParamChangeRebinds)
     param->setAttribute(QStringLiteral("value"), QStringLiteral("urn:ona"));
     EXPECT_EQ(textArea(*sheet).resource(), ona.ptr());
     EXPECT_EQ(text(*sheet), QStringLiteral("x\nOna\n"));
+}
+
+// Attribute edits gathered into one pass still reach the text area that holds each: a field whose
+// default-text mark goes takes its text as its value, and edits around it leave it alone.
+TEST(SheetTextArea, GatheredAttributeEditsReachTheFieldHoldingThem)
+{
+    SheetModel model;
+    qv::Ref<QVXMLStorageDocument> sheet = showWithModel(model, QStringLiteral("<p>Name</p>") + field(NameProperty) + QStringLiteral("<p>Role</p>"));
+    QVTextAreaObjectElement& area = textArea(*sheet);
+    const qv::Range editable = area.editableRange();
+    ASSERT_EQ(text(*sheet), QStringLiteral("Name\nUnknown\nRole\n"));
+    qv::TextStorage& storage = *sheet->textStorage();
+    sheet->gatherAttributeEdits([&] {
+        storage.beginEditing();
+        storage.addAttribute(qv::LinkAttributeName, qv::Value(QStringLiteral("urn:after")), { editable.end() + 1, 4 });
+        storage.removeAttribute(QVXMLStorageElement::DefaultTextAttributeName, editable);
+        storage.addAttribute(qv::LinkAttributeName, qv::Value(QStringLiteral("urn:before")), { 0, 4 });
+        storage.endEditing();
+    });
+    EXPECT_EQ(model.values(NameProperty), QStringList { QStringLiteral("Unknown") });
+    EXPECT_EQ(text(*sheet), QStringLiteral("Name\nUnknown\nRole\n"));
 }

@@ -132,7 +132,8 @@ void QVXMLPageController::processLinks()
         manager->setDelegate(this);
         setLinkManager(manager);
     }
-    linkManager()->rebuildLinkMap();
+    // One walk of the sheet for all the runs the pass marks.
+    m_xmlDocument->gatherAttributeEdits([this] { linkManager()->rebuildLinkMap(); });
 }
 
 // Look-ups ---------------------------------------------------------------------------------------------
