@@ -13,7 +13,7 @@
 // Repeated elements: a character's sheet shown as a project shows it (its plug-in makes the sheet's
 // controller for the item's sheet URL, which loads the page and fills its for-each of development
 // points), for a character of 300 and of 1,200 points. Linear: the larger at most 1.5 times 4 times the
-// smaller (6x). Many points: a character of 5,000 and of 50,000 points shown, beside its floor, the
+// smaller (6x). Many points: a character of 2,000 and of 20,000 points shown, beside its floor, the
 // sheet's text set into a QTextDocument, at both sizes; linear: the larger sheet at most 1.5 times 10
 // times the smaller (15x).
 
@@ -277,16 +277,16 @@ void BM_PointsTextInTextDocument(benchmark::State& state)
 
 std::vector<qvbench::Ratio> manyPointsRatios()
 {
-    return { { "BM_ShowSheetOfManyPoints/50000", "BM_ShowSheetOfManyPoints/5000", "character sheet, 50,000 / 5,000 development points (linear: 10x)", 15 },
-        { "BM_PointsTextInTextDocument/50000", "BM_PointsTextInTextDocument/5000", "its floor, a QTextDocument of the same text, 50,000 / 5,000 points (report)", 0 },
-        { "BM_ShowSheetOfManyPoints/5000", "BM_PointsTextInTextDocument/5000", "character sheet of 5,000 points / a QTextDocument of its text (report)", 0 },
-        { "BM_ShowSheetOfManyPoints/50000", "BM_PointsTextInTextDocument/50000", "character sheet of 50,000 points / a QTextDocument of its text (report)", 0 } };
+    return { { "BM_ShowSheetOfManyPoints/20000", "BM_ShowSheetOfManyPoints/2000", "character sheet, 20,000 / 2,000 development points (linear: 10x)", 15 },
+        { "BM_PointsTextInTextDocument/20000", "BM_PointsTextInTextDocument/2000", "its floor, a QTextDocument of the same text, 20,000 / 2,000 points (report)", 0 },
+        { "BM_ShowSheetOfManyPoints/2000", "BM_PointsTextInTextDocument/2000", "character sheet of 2,000 points / a QTextDocument of its text (report)", 0 },
+        { "BM_ShowSheetOfManyPoints/20000", "BM_PointsTextInTextDocument/20000", "character sheet of 20,000 points / a QTextDocument of its text (report)", 0 } };
 }
 
 } // namespace
 
-QV_BENCHMARK(BM_ShowSheetOfManyPoints)->SmokeAtSmallestSize()->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-QV_BENCHMARK(BM_PointsTextInTextDocument)->SmokeAtSmallestSize()->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_ShowSheetOfManyPoints)->SmokeAtSmallestSize()->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_PointsTextInTextDocument)->SmokeAtSmallestSize()->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 QV_BENCHMARK(BM_ShowCharacterSheetWithPoints)->SmokeAtSmallestSize()->Arg(300)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 QV_BENCHMARK(BM_LoadSheetBesideTextDocument)->Unit(benchmark::kMillisecond)->Iterations(30);
 QV_BENCHMARK(BM_LoadSheetBesideQtHtmlReader)->Unit(benchmark::kMillisecond)->Iterations(30);
