@@ -65,6 +65,8 @@ void QVXMLPageController::setXmlDocument(qv::RefPtr<QVXMLStorageDocument> docume
             removeTemplates(*root);
     }
     m_xmlDocument = std::move(document);
+    // A sheet's links are its own: the next link pass marks the new sheet's text with a manager of its own.
+    setLinkManager(nullptr);
     m_lastSelection.clear();
     replaceTextStorage(m_xmlDocument ? qv::RefPtr<qv::TextStorage>(m_xmlDocument->textStorage()) : nullptr);
     setWordCount(m_xmlDocument && m_xmlDocument->textStorage() ? m_xmlDocument->textStorage()->wordCount() : 0);
