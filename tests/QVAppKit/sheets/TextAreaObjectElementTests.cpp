@@ -10,6 +10,10 @@
 
 #include "platform/text/AttributeNames.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using namespace sheettest;
 
 namespace {
@@ -300,4 +304,29 @@ TEST(SheetTextArea, GatheredAttributeEditsReachTheFieldHoldingThem)
     });
     EXPECT_EQ(model.values(NameProperty), QStringList { QStringLiteral("Unknown") });
     EXPECT_EQ(text(*sheet), QStringLiteral("Name\nUnknown\nRole\n"));
+}
+
+// The sheet's own changes to its tree inside a gathering (a label written anew before the field, or taken
+// away) move the text after them: the attribute edits gathered before reach the field they were made in,
+// not whatever the moved text puts at their old place.
+TEST(SheetTextArea, GatheredAttributeEditsReachTheFieldBeforeTheSheetChangesBeforeIt)
+{
+    const std::vector<std::pair<const char*, std::function<void(QVXMLStorageDocument&)>>> changes {
+        { "label written anew", [](QVXMLStorageDocument& sheet) { element(sheet, QStringLiteral("label")).setInnerXML(QStringLiteral("Full name")); } },
+        { "label taken away", [](QVXMLStorageDocument& sheet) { sheet.displayElement()->removeChild(element(sheet, QStringLiteral("label"))); } },
+    };
+    for (const auto& [name, change] : changes) {
+        SheetModel model;
+        qv::Ref<QVXMLStorageDocument> sheet = showWithModel(model, QStringLiteral("<p id='label'>Name</p>") + field(NameProperty) + QStringLiteral("<p>Role</p>"));
+        const qv::Range editable = textArea(*sheet).editableRange();
+        qv::TextStorage& storage = *sheet->textStorage();
+        sheet->gatherAttributeEdits([&] {
+            storage.beginEditing();
+            storage.removeAttribute(QVXMLStorageElement::DefaultTextAttributeName, editable);
+            change(*sheet);
+            storage.endEditing();
+        });
+        EXPECT_EQ(model.values(NameProperty), QStringList { QStringLiteral("Unknown") }) << name;
+        EXPECT_TRUE(text(*sheet).endsWith(QStringLiteral("Unknown\nRole\n"))) << name << ": " << text(*sheet).toStdString();
+    }
 }

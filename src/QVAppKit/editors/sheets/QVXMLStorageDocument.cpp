@@ -244,6 +244,10 @@ void QVXMLStorageDocument::reflow()
 
 void QVXMLStorageDocument::beginEditing()
 {
+    // The sheet's own changes move text without telling the elements edit by edit: the attribute edits
+    // gathered before them go first, while their ranges still name the text the elements hold.
+    if (m_internalEditing == 0)
+        deliverGatheredAttributeEdits();
     ++m_internalEditing;
 }
 

@@ -129,7 +129,8 @@ public:
     // Inside `changeInOneFlow`: an inserted child waits for the flow at its end.
     bool defersFlow() const { return m_flowDeferrals > 0; }
     // Runs `edits` with the attribute edits it makes gathered and passed to the display element in one
-    // walk when it ends (or before a character edit or the text's processing, whichever comes first):
+    // walk when it ends (or before a character edit, the sheet's own changes to its tree or the text's
+    // processing, whichever comes first):
     // a pass that marks many runs (the links) would otherwise walk every element once per run.
     void gatherAttributeEdits(const std::function<void()>& edits);
     // The page showing the sheet (not owned: the page clears it when it lets the sheet go).

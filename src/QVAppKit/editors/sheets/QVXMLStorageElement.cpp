@@ -27,6 +27,7 @@
 
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 QVXMLStorageElement::QVXMLStorageElement(xmlNodePtr node)
     : QVXMLElement(node)
@@ -328,29 +329,30 @@ static bool attributeEditTouches(qv::Range child, qv::Range edit)
 
 void QVXMLStorageElement::updateAttributeRanges(std::span<const qv::Range> sorted)
 {
-    // Children flow in document order and the edits are sorted, so the edits wholly before a child are
-    // wholly before every later one: `first` only moves on.
+    // Children flow in document order and the edits are sorted by location: one sweep holds the edits
+    // that reach the child at hand, taking in those that start before its end and letting go of those
+    // wholly before it, which are wholly before every later child too. A long edit over many children
+    // is held while it lasts; the short ones it began beside are not looked at again.
     const qint64 origin = range().location;
     std::vector<std::pair<qv::Ref<QVXMLNode>, std::vector<qv::Range>>> touched;
-    size_t first = 0;
+    std::vector<qv::Range> reaching;
+    size_t next = 0;
     qint64 previous = 0;
     QVXMLStorageSupport::visitChildren(*this, false, [&](QVXMLNode& child) {
         ++s_childrenWalkedByEdits;
         const qv::Range range = QVXMLStorageSupport::childRange(child, origin);
         if (range.location == qv::NotFound || range.length == 0)
             return true;
-        if (range.location < previous)
-            first = 0;
-        previous = range.location;
-        while (first < sorted.size() && sorted[first].end() <= range.location && sorted[first].location < range.location)
-            ++first;
-        std::vector<qv::Range> edits;
-        for (size_t index = first; index < sorted.size() && sorted[index].location < range.end(); ++index) {
-            if (attributeEditTouches(range, sorted[index]))
-                edits.push_back(sorted[index]);
+        if (range.location < previous) {
+            reaching.clear();
+            next = 0;
         }
-        if (!edits.empty())
-            touched.emplace_back(child, std::move(edits));
+        previous = range.location;
+        while (next < sorted.size() && sorted[next].location < range.end())
+            reaching.push_back(sorted[next++]);
+        std::erase_if(reaching, [&](qv::Range edit) { return !attributeEditTouches(range, edit); });
+        if (!reaching.empty())
+            touched.emplace_back(child, reaching);
         return true;
     });
     // As in `updateRange`, the hooks run after the walk: they may change the tree.
