@@ -15,7 +15,9 @@
 // points), for a character of 300 and of 1,200 points. Linear: the larger at most 1.5 times 4 times the
 // smaller (6x). Many points: a character of 2,000 and of 20,000 points shown, beside its floor, the
 // sheet's text set into a QTextDocument, at both sizes; linear: the larger sheet at most 1.5 times 10
-// times the smaller (15x).
+// times the smaller (15x). Points read out of order: 2,000 and 20,000 points listed last to first put
+// in their stored order, as showing the sheet of a character read from a file does, beside reading them
+// in that order; linear, 15x.
 
 #include "QVAppKit/editors/sheets/QVXMLStorageDocument.h"
 #include "QVAppKit/editors/sheets/QVXMLStorageElement.h"
@@ -23,11 +25,14 @@
 #include "QVWP/storage/QVXMLStorage.h"
 
 #include "QuorvelApp/model/plugins/ProjectPlugins.h"
+#include "plugins/CharacterPointOrder.h"
 #include "plugins/StorySheetController.h"
 
 #include "QVRDF/RDFConstants.h"
+#include "QVRDF/RDFQuorvelObject.h"
 
 #include <QApplication>
+#include <QList>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -40,6 +45,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -275,18 +281,100 @@ void BM_PointsTextInTextDocument(benchmark::State& state)
     state.counters["points"] = double(points);
 }
 
+// A character read from a file: the file keeps its points as a set, here last to first, and showing its
+// sheet puts the model's values back in their stored order (CharacterPointOrder::arrange, as the
+// character's page runs it when it takes its item); beside its floor, reading the points in that order.
+// Between arrangings, untimed, the values are listed last to first again.
+struct OutOfOrderPoints {
+    std::unique_ptr<CharacterProject> project;
+    QList<qv::Ref<RDFResource>> ordered;
+};
+
+std::optional<OutOfOrderPoints> numberedPoints(qint64 points)
+{
+    OutOfOrderPoints made;
+    made.project = characterWithPoints(points);
+    if (!made.project)
+        return std::nullopt;
+    made.ordered = CharacterPointOrder::pointsOf(*made.project->character);
+    for (qsizetype place = 0; place < made.ordered.size(); ++place) {
+        auto* point = dynamic_cast<RDFQuorvelObject*>(made.ordered[place].ptr());
+        if (!point)
+            return std::nullopt;
+        point->setOrder(place);
+    }
+    return made;
+}
+
+// The values listed last to first, taken off and put back from the end (the model's cheap way).
+void listLastToFirst(const OutOfOrderPoints& points)
+{
+    RDFResource& character = *points.project->character;
+    for (auto point = points.ordered.crbegin(); point != points.ordered.crend(); ++point)
+        character.removeValue(*point, QVCharacterPointProperty);
+    for (auto point = points.ordered.crbegin(); point != points.ordered.crend(); ++point)
+        character.addValue(*point, QVCharacterPointProperty);
+}
+
+bool listedInOrder(const OutOfOrderPoints& points)
+{
+    const QList<qv::Ref<RDFItem>> values = points.project->character->valuesForProperty(QVCharacterPointProperty);
+    return std::equal(values.begin(), values.end(), points.ordered.begin(), points.ordered.end(), [](const auto& value, const auto& point) { return value.ptr() == point.ptr(); });
+}
+
+void BM_ArrangePointsListedOutOfOrder(benchmark::State& state)
+{
+    const std::optional<OutOfOrderPoints> points = numberedPoints(state.range(0));
+    if (!points) {
+        state.SkipWithError("the character's points could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        listLastToFirst(*points);
+        state.ResumeTiming();
+        CharacterPointOrder::arrange(*points->project->character);
+        if (!listedInOrder(*points)) {
+            state.SkipWithError("the points are not listed in their stored order");
+            return;
+        }
+    }
+    state.counters["points"] = double(state.range(0));
+}
+
+void BM_ReadPointsInStoredOrder(benchmark::State& state)
+{
+    const std::optional<OutOfOrderPoints> points = numberedPoints(state.range(0));
+    if (!points) {
+        state.SkipWithError("the character's points could not be made");
+        return;
+    }
+    listLastToFirst(*points);
+    for (auto _ : state) {
+        if (CharacterPointOrder::pointsOf(*points->project->character).size() != points->ordered.size()) {
+            state.SkipWithError("points went missing");
+            return;
+        }
+    }
+    state.counters["points"] = double(state.range(0));
+}
+
 std::vector<qvbench::Ratio> manyPointsRatios()
 {
     return { { "BM_ShowSheetOfManyPoints/20000", "BM_ShowSheetOfManyPoints/2000", "character sheet, 20,000 / 2,000 development points (linear: 10x)", 15 },
         { "BM_PointsTextInTextDocument/20000", "BM_PointsTextInTextDocument/2000", "its floor, a QTextDocument of the same text, 20,000 / 2,000 points (report)", 0 },
         { "BM_ShowSheetOfManyPoints/2000", "BM_PointsTextInTextDocument/2000", "character sheet of 2,000 points / a QTextDocument of its text (report)", 0 },
-        { "BM_ShowSheetOfManyPoints/20000", "BM_PointsTextInTextDocument/20000", "character sheet of 20,000 points / a QTextDocument of its text (report)", 0 } };
+        { "BM_ShowSheetOfManyPoints/20000", "BM_PointsTextInTextDocument/20000", "character sheet of 20,000 points / a QTextDocument of its text (report)", 0 },
+        { "BM_ArrangePointsListedOutOfOrder/20000", "BM_ArrangePointsListedOutOfOrder/2000", "points listed out of order put in their stored order, 20,000 / 2,000 (linear: 10x)", 15 },
+        { "BM_ArrangePointsListedOutOfOrder/20000", "BM_ReadPointsInStoredOrder/20000", "20,000 points put in order / read in order (report)", 0 } };
 }
 
 } // namespace
 
 QV_BENCHMARK(BM_ShowSheetOfManyPoints)->SmokeAtSmallestSize()->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 QV_BENCHMARK(BM_PointsTextInTextDocument)->SmokeAtSmallestSize()->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+QV_BENCHMARK(BM_ArrangePointsListedOutOfOrder)->SmokeAtSmallestSize()->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+QV_BENCHMARK(BM_ReadPointsInStoredOrder)->SmokeAtSmallestSize()->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 QV_BENCHMARK(BM_ShowCharacterSheetWithPoints)->SmokeAtSmallestSize()->Arg(300)->Arg(1200)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 QV_BENCHMARK(BM_LoadSheetBesideTextDocument)->Unit(benchmark::kMillisecond)->Iterations(30);
 QV_BENCHMARK(BM_LoadSheetBesideQtHtmlReader)->Unit(benchmark::kMillisecond)->Iterations(30);
