@@ -38,9 +38,11 @@ bool samePoints(const QList<qv::Ref<RDFResource>>& a, const QList<qv::Ref<RDFRes
 void writeValues(RDFResource& character, const QList<qv::Ref<RDFResource>>& points)
 {
     // The points stay alive while they are out of the list: the values may be their last references.
+    // Taken off from the end: the model looks for a value to remove from the end, so each is found at
+    // once and nothing after it moves up; from the front, each removal went over all the points.
     const QList<qv::Ref<RDFResource>> current = valuesOf(character);
-    for (const qv::Ref<RDFResource>& point : current)
-        character.removeValue(point, QVCharacterPointProperty);
+    for (auto point = current.crbegin(); point != current.crend(); ++point)
+        character.removeValue(*point, QVCharacterPointProperty);
     for (const qv::Ref<RDFResource>& point : points)
         character.addValue(point, QVCharacterPointProperty);
 }

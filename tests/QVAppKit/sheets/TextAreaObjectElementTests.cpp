@@ -8,6 +8,12 @@
 
 #include "QVWP/storage/QVXMLStorage.h"
 
+#include "platform/text/AttributeNames.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
+
 using namespace sheettest;
 
 namespace {
@@ -277,4 +283,50 @@ TEST(SheetTextArea, ParamChangeRebinds)
     param->setAttribute(QStringLiteral("value"), QStringLiteral("urn:ona"));
     EXPECT_EQ(textArea(*sheet).resource(), ona.ptr());
     EXPECT_EQ(text(*sheet), QStringLiteral("x\nOna\n"));
+}
+
+// Attribute edits gathered into one pass still reach the text area that holds each: a field whose
+// default-text mark goes takes its text as its value, and edits around it leave it alone.
+TEST(SheetTextArea, GatheredAttributeEditsReachTheFieldHoldingThem)
+{
+    SheetModel model;
+    qv::Ref<QVXMLStorageDocument> sheet = showWithModel(model, QStringLiteral("<p>Name</p>") + field(NameProperty) + QStringLiteral("<p>Role</p>"));
+    QVTextAreaObjectElement& area = textArea(*sheet);
+    const qv::Range editable = area.editableRange();
+    ASSERT_EQ(text(*sheet), QStringLiteral("Name\nUnknown\nRole\n"));
+    qv::TextStorage& storage = *sheet->textStorage();
+    sheet->gatherAttributeEdits([&] {
+        storage.beginEditing();
+        storage.addAttribute(qv::LinkAttributeName, qv::Value(QStringLiteral("urn:after")), { editable.end() + 1, 4 });
+        storage.removeAttribute(QVXMLStorageElement::DefaultTextAttributeName, editable);
+        storage.addAttribute(qv::LinkAttributeName, qv::Value(QStringLiteral("urn:before")), { 0, 4 });
+        storage.endEditing();
+    });
+    EXPECT_EQ(model.values(NameProperty), QStringList { QStringLiteral("Unknown") });
+    EXPECT_EQ(text(*sheet), QStringLiteral("Name\nUnknown\nRole\n"));
+}
+
+// The sheet's own changes to its tree inside a gathering (a label written anew before the field, or taken
+// away) move the text after them: the attribute edits gathered before reach the field they were made in,
+// not whatever the moved text puts at their old place.
+TEST(SheetTextArea, GatheredAttributeEditsReachTheFieldBeforeTheSheetChangesBeforeIt)
+{
+    const std::vector<std::pair<const char*, std::function<void(QVXMLStorageDocument&)>>> changes {
+        { "label written anew", [](QVXMLStorageDocument& sheet) { element(sheet, QStringLiteral("label")).setInnerXML(QStringLiteral("Full name")); } },
+        { "label taken away", [](QVXMLStorageDocument& sheet) { sheet.displayElement()->removeChild(element(sheet, QStringLiteral("label"))); } },
+    };
+    for (const auto& [name, change] : changes) {
+        SheetModel model;
+        qv::Ref<QVXMLStorageDocument> sheet = showWithModel(model, QStringLiteral("<p id='label'>Name</p>") + field(NameProperty) + QStringLiteral("<p>Role</p>"));
+        const qv::Range editable = textArea(*sheet).editableRange();
+        qv::TextStorage& storage = *sheet->textStorage();
+        sheet->gatherAttributeEdits([&] {
+            storage.beginEditing();
+            storage.removeAttribute(QVXMLStorageElement::DefaultTextAttributeName, editable);
+            change(*sheet);
+            storage.endEditing();
+        });
+        EXPECT_EQ(model.values(NameProperty), QStringList { QStringLiteral("Unknown") }) << name;
+        EXPECT_TRUE(text(*sheet).endsWith(QStringLiteral("Unknown\nRole\n"))) << name << ": " << text(*sheet).toStdString();
+    }
 }

@@ -8,6 +8,7 @@
 
 #include "QVRDF/RDFConstants.h"
 #include "QVXML/QVXMLEvent.h"
+#include "QVWP/text/QVAttributeNames.h"
 
 #include "platform/ui/itemviews/Pasteboard.h"
 
@@ -16,6 +17,8 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QSignalSpy>
+
+#include <vector>
 
 using namespace sheettest;
 
@@ -398,4 +401,52 @@ TEST(XMLPageController, ReplacingTheSheetShowsTheNewText)
     EXPECT_EQ(page.view->textStorage()->string(), QStringLiteral("Setting\nHarbour\n"));
     page.controller->setXmlDocument(nullptr);
     EXPECT_EQ(page.controller->xmlDocument(), nullptr);
+}
+
+// Marking the links of a sheet passes over each element a bounded number of times, however many links
+// there are: a walk of every element per link made a long list of points slow to show.
+TEST(XMLPageController, MarkingLinksWalksTheSheetOncePerPass)
+{
+    for (const int links : { 100, 400 }) {
+        RecordingSheetPage page;
+        page.setScrollView(new QXScalingScrollView);
+        page.setViewMode(0);
+        QString body;
+        for (int index = 0; index < links; ++index)
+            body += QStringLiteral("<p>Point <a href='https://example.org/%1'>place %1</a> held</p>").arg(index);
+        qv::Result<qv::Ref<QVXMLStorageDocument>> sheet = QVXMLStorageDocument::documentWithData(sheettest::page(body), QUrl::fromLocalFile(QStringLiteral("/tmp/points.xhtml")));
+        ASSERT_TRUE(sheet);
+        const quint64 before = QVXMLStorageElement::childrenWalkedByEdits();
+        ASSERT_TRUE(page.showSheet(*sheet, qv::Value()));
+        const quint64 walked = QVXMLStorageElement::childrenWalkedByEdits() - before;
+        EXPECT_LE(walked, quint64(8 * links)) << links << " links";
+        const qv::TextStorage& storage = *(*sheet)->textStorage();
+        const QString text = storage.string();
+        const qint64 last = text.lastIndexOf(QStringLiteral("place"));
+        ASSERT_GE(last, 0);
+        EXPECT_FALSE(storage.attribute(QVTextSpanAttributeName, last).isNull()) << links << " links";
+        EXPECT_TRUE(storage.attribute(QVTextSpanAttributeName, text.lastIndexOf(QStringLiteral("Point"))).isNull());
+    }
+}
+
+// A page that shows another sheet marks that sheet's links, not the first one's again: the link runs of
+// the sheet shown now carry their spans, and the page's links follow its text.
+TEST(XMLPageController, ASecondSheetShownOnThePageMarksItsOwnLinks)
+{
+    RecordingSheetPage page;
+    page.setScrollView(new QXScalingScrollView);
+    page.setViewMode(0);
+    std::vector<qv::Ref<QVXMLStorageDocument>> sheets;
+    for (const QString& place : { QStringLiteral("harbour"), QStringLiteral("market") }) {
+        const QString body = QStringLiteral("<p>At <a href='https://example.org/%1'>%1</a></p>").arg(place);
+        qv::Result<qv::Ref<QVXMLStorageDocument>> sheet = QVXMLStorageDocument::documentWithData(sheettest::page(body), QUrl::fromLocalFile(QStringLiteral("/tmp/%1.xhtml").arg(place)));
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(page.showSheet(*sheet, qv::Value()));
+        const qv::TextStorage& storage = *(*sheet)->textStorage();
+        EXPECT_FALSE(storage.attribute(QVTextSpanAttributeName, storage.string().indexOf(place)).isNull()) << place.toStdString();
+        EXPECT_TRUE(storage.attribute(QVTextSpanAttributeName, 0).isNull()) << place.toStdString();
+        ASSERT_TRUE(page.linkManager());
+        EXPECT_EQ(page.linkManager()->textStorage(), &storage) << place.toStdString();
+        sheets.push_back(*sheet);
+    }
 }

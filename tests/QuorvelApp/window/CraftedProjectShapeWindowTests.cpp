@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CraftedProjectShape,
         ShapeCase { "ParentStyleChain", Shape::ParentStyleChain, nullptr },
         ShapeCase { "HeadingsFan", Shape::HeadingsFan, nullptr },
         ShapeCase { "CardsFan", Shape::CardsFan, nullptr },
-        ShapeCase { "SheetPointsFan", Shape::SheetPointsFan, "a character's sheet builds the page elements of every point at once, in time growing faster than the points" }),
+        ShapeCase { "SheetPointsFan", Shape::SheetPointsFan, "a character's sheet shows in time linear in its points (2.5 min in debug) but holds some 48 KB per point, about half of it the observations of each copy's bindings: 4.8 GB for 100,000; and Open Quickly lists nothing for \"d\"" }),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -74,6 +74,7 @@ public:
     void removeFromFlow(qv::MutableAttributedString& storage, qint64 location) override;
     qint64 reflow(qv::MutableAttributedString& storage, qint64 location) override;
     void updateRange(qv::Range replaced, qint64 change) override;
+    void updateAttributeRanges(std::span<const qv::Range> sorted) override { updateEachAttributeRange(sorted); }
 
     std::optional<std::vector<qv::Range>> filteredRangesForSelection(qv::Range proposed) override;
     std::vector<qv::Range> filteredRangesForUserTextChange(qv::Range proposed) override;

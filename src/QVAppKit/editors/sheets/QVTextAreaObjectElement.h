@@ -53,6 +53,7 @@ public:
 
     // Flow.
     void updateRange(qv::Range replaced, qint64 change) override;
+    void updateAttributeRanges(std::span<const qv::Range> sorted) override { updateEachAttributeRange(sorted); }
     qv::Range editableRange() override;
     QString innerText();
     using QVXMLStorageElement::setInnerXML;

@@ -65,6 +65,8 @@ void QVXMLPageController::setXmlDocument(qv::RefPtr<QVXMLStorageDocument> docume
             removeTemplates(*root);
     }
     m_xmlDocument = std::move(document);
+    // A sheet's links are its own: the next link pass marks the new sheet's text with a manager of its own.
+    setLinkManager(nullptr);
     m_lastSelection.clear();
     replaceTextStorage(m_xmlDocument ? qv::RefPtr<qv::TextStorage>(m_xmlDocument->textStorage()) : nullptr);
     setWordCount(m_xmlDocument && m_xmlDocument->textStorage() ? m_xmlDocument->textStorage()->wordCount() : 0);
@@ -132,7 +134,8 @@ void QVXMLPageController::processLinks()
         manager->setDelegate(this);
         setLinkManager(manager);
     }
-    linkManager()->rebuildLinkMap();
+    // One walk of the sheet for all the runs the pass marks.
+    m_xmlDocument->gatherAttributeEdits([this] { linkManager()->rebuildLinkMap(); });
 }
 
 // Look-ups ---------------------------------------------------------------------------------------------

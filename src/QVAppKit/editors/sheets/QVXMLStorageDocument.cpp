@@ -26,7 +26,9 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <typeinfo>
+#include <utility>
 
 QVXMLStorageDocument::QVXMLStorageDocument()
 {
@@ -242,6 +244,10 @@ void QVXMLStorageDocument::reflow()
 
 void QVXMLStorageDocument::beginEditing()
 {
+    // The sheet's own changes move text without telling the elements edit by edit: the attribute edits
+    // gathered before them go first, while their ranges still name the text the elements hold.
+    if (m_internalEditing == 0)
+        deliverGatheredAttributeEdits();
     ++m_internalEditing;
 }
 
@@ -310,15 +316,48 @@ QString QVXMLStorageDocument::uniqueID()
     return QStringLiteral("id") + QUuid::createUuid().toString(QUuid::Id128).toUpper();
 }
 
-void QVXMLStorageDocument::edited(QVXMLStorage&, quint64, qv::Range range, qint64 changeInLength)
+void QVXMLStorageDocument::gatherAttributeEdits(const std::function<void()>& edits)
+{
+    ++m_attributeEditGathering;
+    try {
+        edits();
+    } catch (...) {
+        --m_attributeEditGathering;
+        deliverGatheredAttributeEdits();
+        throw;
+    }
+    --m_attributeEditGathering;
+    deliverGatheredAttributeEdits();
+}
+
+void QVXMLStorageDocument::deliverGatheredAttributeEdits()
+{
+    if (m_gatheredAttributeEdits.empty())
+        return;
+    std::vector<qv::Range> edits = std::exchange(m_gatheredAttributeEdits, {});
+    if (!m_displayElement)
+        return;
+    std::stable_sort(edits.begin(), edits.end(), [](qv::Range a, qv::Range b) { return a.location < b.location; });
+    m_displayElement->updateAttributeRanges(edits);
+}
+
+void QVXMLStorageDocument::edited(QVXMLStorage&, quint64 editedMask, qv::Range range, qint64 changeInLength)
 {
     if (m_internalEditing != 0 || !m_displayElement)
         return;
+    const bool attributesOnly = !(editedMask & qv::TextStorageEditActions::EditedCharacters) && changeInLength == 0;
+    if (attributesOnly && m_attributeEditGathering > 0) {
+        m_gatheredAttributeEdits.push_back(range);
+        return;
+    }
+    // Gathered edits were made first: the ranges they name are the text's before this edit.
+    deliverGatheredAttributeEdits();
     m_displayElement->updateRange(range, changeInLength);
 }
 
 void QVXMLStorageDocument::textStorageWillProcessEditing(qv::TextStorage&, quint64 editedMask, qv::Range editedRange, qint64)
 {
+    deliverGatheredAttributeEdits();
     if (m_internalEditing != 0 || m_inReflow)
         return;
     if (editedMask & qv::TextStorageEditActions::EditedCharacters)

@@ -128,6 +128,11 @@ public:
     void changeInOneFlow(const std::function<void()>& changes);
     // Inside `changeInOneFlow`: an inserted child waits for the flow at its end.
     bool defersFlow() const { return m_flowDeferrals > 0; }
+    // Runs `edits` with the attribute edits it makes gathered and passed to the display element in one
+    // walk when it ends (or before a character edit, the sheet's own changes to its tree or the text's
+    // processing, whichever comes first):
+    // a pass that marks many runs (the links) would otherwise walk every element once per run.
+    void gatherAttributeEdits(const std::function<void()>& edits);
     // The page showing the sheet (not owned: the page clears it when it lets the sheet go).
     QVSheetModelSource* controller() const { return m_controller; }
     void setController(QVSheetModelSource* controller) { m_controller = controller; }
@@ -166,6 +171,7 @@ private:
     // After a user edit: reflows the display element's child that holds `edited` (the text after the
     // edit), or the whole display element when that is not enough.
     void reflowAfterEdit(qv::Range edited);
+    void deliverGatheredAttributeEdits();
 
     qv::RefPtr<QVXMLStorage> m_textStorage;
     qv::RefPtr<QVStyleManager> m_styleManager;
@@ -174,6 +180,8 @@ private:
     QVCSSStyleSheet::URLResolver m_urlResolver;
     qint64 m_internalEditing { 0 };
     qint64 m_flowDeferrals { 0 };
+    qint64 m_attributeEditGathering { 0 };
+    std::vector<qv::Range> m_gatheredAttributeEdits;
     bool m_inReflow { false };
     qint64 m_textAreaEditNesting { 0 };
     QVSheetModelSource* m_controller { nullptr };

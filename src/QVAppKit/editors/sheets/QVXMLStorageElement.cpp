@@ -27,6 +27,7 @@
 
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 QVXMLStorageElement::QVXMLStorageElement(xmlNodePtr node)
     : QVXMLElement(node)
@@ -278,6 +279,10 @@ void QVXMLStorageElement::joinInsertionAtEnd(qint64 change)
         joinInsertion(*joining, change);
 }
 
+static quint64 s_childrenWalkedByEdits = 0;
+
+quint64 QVXMLStorageElement::childrenWalkedByEdits() { return s_childrenWalkedByEdits; }
+
 void QVXMLStorageElement::updateRange(qv::Range replaced, qint64 change)
 {
     const qv::Range own = range();
@@ -291,6 +296,7 @@ void QVXMLStorageElement::updateRange(qv::Range replaced, qint64 change)
     const qint64 origin = range().location;
     std::vector<qv::Ref<QVXMLNode>> touched;
     QVXMLStorageSupport::visitChildren(*this, false, [&](QVXMLNode& child) {
+        ++s_childrenWalkedByEdits;
         const qv::Range range = QVXMLStorageSupport::childRange(child, origin);
         if (&child == joining)
             touched.emplace_back(child);
@@ -308,6 +314,61 @@ void QVXMLStorageElement::updateRange(qv::Range replaced, qint64 change)
         else
             QVXMLStorageSupport::updateRange(*child, replaced, change);
     }
+}
+
+// Whether an edit that moves no characters reaches a child as `updateRange` would pass it on: an empty
+// child holds nothing such an edit could change.
+static bool attributeEditTouches(qv::Range child, qv::Range edit)
+{
+    if (child.location == qv::NotFound || child.length == 0)
+        return false;
+    if (edit.length == 0)
+        return child.location <= edit.location && edit.location < child.end();
+    return child.location < edit.end() && edit.location < child.end();
+}
+
+void QVXMLStorageElement::updateAttributeRanges(std::span<const qv::Range> sorted)
+{
+    // Children flow in document order and the edits are sorted by location: one sweep holds the edits
+    // that reach the child at hand, taking in those that start before its end and letting go of those
+    // wholly before it, which are wholly before every later child too. A long edit over many children
+    // is held while it lasts; the short ones it began beside are not looked at again.
+    const qint64 origin = range().location;
+    std::vector<std::pair<qv::Ref<QVXMLNode>, std::vector<qv::Range>>> touched;
+    std::vector<qv::Range> reaching;
+    size_t next = 0;
+    qint64 previous = 0;
+    QVXMLStorageSupport::visitChildren(*this, false, [&](QVXMLNode& child) {
+        ++s_childrenWalkedByEdits;
+        const qv::Range range = QVXMLStorageSupport::childRange(child, origin);
+        if (range.location == qv::NotFound || range.length == 0)
+            return true;
+        if (range.location < previous) {
+            reaching.clear();
+            next = 0;
+        }
+        previous = range.location;
+        while (next < sorted.size() && sorted[next].location < range.end())
+            reaching.push_back(sorted[next++]);
+        std::erase_if(reaching, [&](qv::Range edit) { return !attributeEditTouches(range, edit); });
+        if (!reaching.empty())
+            touched.emplace_back(child, reaching);
+        return true;
+    });
+    // As in `updateRange`, the hooks run after the walk: they may change the tree.
+    for (const auto& [child, edits] : touched) {
+        if (QVXMLStorageElement* element = QVXMLStorageSupport::storageElement(child.ptr()))
+            element->updateAttributeRanges(edits);
+        else
+            for (const qv::Range& edit : edits)
+                QVXMLStorageSupport::updateRange(*child, edit, 0);
+    }
+}
+
+void QVXMLStorageElement::updateEachAttributeRange(std::span<const qv::Range> sorted)
+{
+    for (const qv::Range& edit : sorted)
+        updateRange(edit, 0);
 }
 
 qv::RefPtr<QVXMLNode> QVXMLStorageElement::nodeContainingLocation(quint32 location)

@@ -28,6 +28,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <span>
 
 class QVSheetCommandTarget;
 namespace qv {
@@ -67,6 +68,12 @@ public:
     virtual void willRemoveFromFlow(qv::MutableAttributedString& storage);
     virtual void didRemoveFromFlow(qv::MutableAttributedString& storage);
     virtual void updateRange(qv::Range replaced, qint64 change);
+    // Attribute edits (no character moves), sorted by location, in one walk over the children: each
+    // element hears every edit that touches it as `updateRange(edit, 0)`, while the children the edits
+    // miss are passed over once, not once per edit. Elements that act on such edits hear them one by one.
+    virtual void updateAttributeRanges(std::span<const qv::Range> sorted);
+    // How many children the edit walks above have passed over in this process (for tests of their cost).
+    static quint64 childrenWalkedByEdits();
     // An insertion at the end of the element's range joins its last text (see `updateRange`).
     void joinInsertionAtEnd(qint64 change);
     qv::RefPtr<QVXMLNode> nodeContainingLocation(quint32 location);
@@ -171,6 +178,8 @@ public:
     virtual void removeAfterContentFromFlow(qv::MutableAttributedString& storage, qint64 location);
 
 protected:
+    // For elements whose `updateRange` acts on attribute edits: each edit of the walk, one by one.
+    void updateEachAttributeRange(std::span<const qv::Range> sorted);
     void setIsBlock(bool block) { m_isBlock = block; }
     void setHasAfterContent(bool flag) { m_hasAfterContent = flag; }
     void setInserted(bool inserted) { m_isInserted = inserted; }
