@@ -232,19 +232,16 @@ void QXStyledTextObject::syncOutline()
                 m_resourceMap.insert(uriForIdentifier(entry->identifier()), resource);
                 observeTitle(*resource);
             }
-            bool closed = false;
-            if (level <= containers.size() - 1) {
-                while (containers.size() > level)
-                    closeContainer();
-                closed = true;
-            }
+            while (containers.size() > level)
+                closeContainer();
             itemLists.last().append(resource);
             used.append(resource);
             containers.append(resource);
             itemLists.append(RDFResourceList());
             entries.append(entry);
-            if (!closed)
-                oldItems += resource->items();
+            // What the heading held before is looked over as well, also after a sibling heading: an
+            // item that left the text is deleted here, not left behind without a parent.
+            oldItems += resource->items();
         } else {
             if (!m_shouldHideBodyTextEntriesInOutline)
                 itemLists.last().append(resource);
