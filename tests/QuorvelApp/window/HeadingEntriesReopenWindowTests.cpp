@@ -11,9 +11,17 @@
 #include "QVRDF/RDFResource.h"
 #include "QVWP/textobjects/QVOutline.h"
 
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/textview/TextChecker.h"
+
 namespace {
 
-using HeadingEntriesReopenWindow = windowtest::TextEditorWindowFixture;
+// Typing corrects a misspelt word once its guesses come from another thread, which may be after the
+// text is compared or saved: the writer here types as though automatic correction were off.
+class HeadingEntriesReopenWindow : public windowtest::TextEditorWindowFixture {
+protected:
+    HeadingEntriesReopenWindow() { qv::UserDefaults::standardUserDefaults().setBool(false, qv::AutomaticSpellingCorrectionEnabledKey); }
+};
 
 // The text's headings in the story model, one line each: depth, identifier and title, in outline order.
 QStringList headingItemsOf(QXStyledTextObject& text)
@@ -109,7 +117,7 @@ TEST_F(HeadingEntriesReopenWindow, HeadingsKeepTheirItemsAfterReopening)
 {
     const QList<Sequence> sequences {
         { "heading alone", { "heading 1@3" } },
-        { "typing after the heading", { "heading 1@3", "type slowly @10" } },
+        { "typing in the heading", { "heading 1@3", "type slowly @9" } },
         { "heading undone and redone", { "heading 1@3", "undo", "redo" } },
         { "a nested heading made body text under the second of two", { "heading 1@3", "heading 1@20", "heading 2@45", "heading 0@45" } },
     };
