@@ -1,7 +1,8 @@
 // Paragraphs made headings through Format ▸ Heading Level in the real window, the project saved, closed
 // and opened again: every heading keeps its item in the story model (same identifier, same title, same
 // place in the text's outline), as the text itself comes back unchanged. A heading made body text again
-// takes its item with it at once: one left behind without a parent was dropped on the next opening.
+// or undone takes its item with it at once: one left behind without a parent was dropped on the next
+// opening. Redo gives the undone heading its same item back.
 
 #include "TextEditorWindowSupport.h"
 
@@ -64,6 +65,15 @@ QStringList itemsNamedAfter(QXStyledTextObject& text)
     return lines;
 }
 
+// The identifiers of lines that start with one.
+QStringList identifiersOf(const QStringList& lines)
+{
+    QStringList identifiers;
+    for (const QString& line : lines)
+        identifiers << line.section(u' ', 0, 0);
+    return identifiers;
+}
+
 // The text's heading entries as the text holds them: level, identifier and title.
 QStringList headingEntriesOf(const QXStyledTextObject& text)
 {
@@ -108,6 +118,19 @@ void perform(MainWindowController& window, qv::TextView& view, const QString& st
     QCoreApplication::processEvents();
 }
 
+// Four paragraphs of body text, typed.
+void typeParagraphs(qv::TextView& view)
+{
+    QTest::keyClicks(&view, QStringLiteral("The pier at dawn."));
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClicks(&view, QStringLiteral("Lanterns along the quay."));
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClicks(&view, QStringLiteral("A letter waited."));
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClicks(&view, QStringLiteral("The river froze."));
+    QCoreApplication::processEvents();
+}
+
 struct Sequence {
     const char* name;
     QStringList steps;
@@ -118,6 +141,8 @@ TEST_F(HeadingEntriesReopenWindow, HeadingsKeepTheirItemsAfterReopening)
     const QList<Sequence> sequences {
         { "heading alone", { "heading 1@3" } },
         { "typing in the heading", { "heading 1@3", "type slowly @9" } },
+        { "heading made body text again", { "heading 1@3", "heading 0@3" } },
+        { "heading undone", { "heading 1@3", "undo" } },
         { "heading undone and redone", { "heading 1@3", "undo", "redo" } },
         { "a nested heading made body text under the second of two", { "heading 1@3", "heading 1@20", "heading 2@45", "heading 0@45" } },
     };
@@ -128,14 +153,7 @@ TEST_F(HeadingEntriesReopenWindow, HeadingsKeepTheirItemsAfterReopening)
         ASSERT_TRUE(view);
         QXTextController* editor = editorOf(window);
         ASSERT_TRUE(editor);
-        QTest::keyClicks(view, QStringLiteral("The pier at dawn."));
-        QTest::keyClick(view, Qt::Key_Return);
-        QTest::keyClicks(view, QStringLiteral("Lanterns along the quay."));
-        QTest::keyClick(view, Qt::Key_Return);
-        QTest::keyClicks(view, QStringLiteral("A letter waited."));
-        QTest::keyClick(view, Qt::Key_Return);
-        QTest::keyClicks(view, QStringLiteral("The river froze."));
-        QCoreApplication::processEvents();
+        typeParagraphs(*view);
         for (const QString& step : sequence.steps)
             perform(window, *view, step);
 
@@ -155,6 +173,56 @@ TEST_F(HeadingEntriesReopenWindow, HeadingsKeepTheirItemsAfterReopening)
         reopened->window()->performClose();
         QCoreApplication::processEvents();
     }
+}
+
+// Undo takes a new heading's item out of the story model along with the heading; Redo gives back that
+// same item with what it held, and the project reopens as it was saved.
+TEST_F(HeadingEntriesReopenWindow, AnUndoneHeadingTakesItsItemAlongAndRedoGivesTheSameItemBack)
+{
+    MainWindowController& window = newProject();
+    qv::TextView* view = newText(window);
+    ASSERT_TRUE(view);
+    QXTextController* editor = editorOf(window);
+    ASSERT_TRUE(editor);
+    QXStyledTextObject& text = *editor->styledTextObject();
+    typeParagraphs(*view);
+    const QStringList bodyOnly = itemsNamedAfter(text);
+
+    perform(window, *view, QStringLiteral("heading 1@3"));
+    const QStringList entries = headingEntriesOf(text);
+    const QStringList items = headingItemsOf(text);
+    ASSERT_EQ(entries.size(), 1);
+    const QString identifier = entries.first().section(u' ', 1, 1);
+    const qv::RefPtr<RDFResource> item = text.resourceForIdentifier(identifier);
+    ASSERT_TRUE(item);
+    const QString uri = item->stringValue();
+    const QString summary = QStringLiteral("Where the story turns.");
+    item->setValueForKey(summary, QStringLiteral("summary"));
+
+    perform(window, *view, QStringLiteral("undo"));
+    EXPECT_TRUE(headingEntriesOf(text).isEmpty());
+    EXPECT_TRUE(headingItemsOf(text).isEmpty());
+    EXPECT_EQ(identifiersOf(itemsNamedAfter(text)), identifiersOf(bodyOnly));
+    EXPECT_FALSE(text.model()->findResource(uri));
+
+    perform(window, *view, QStringLiteral("redo"));
+    EXPECT_EQ(headingEntriesOf(text), entries);
+    EXPECT_EQ(headingItemsOf(text), items);
+    EXPECT_EQ(text.model()->findResource(uri).get(), item.get());
+    EXPECT_EQ(item->valueForKey(QStringLiteral("summary")).toString(), summary);
+    const QStringList named = itemsNamedAfter(text);
+
+    MainWindowController* reopened = saveCloseAndReopen(window, QStringLiteral("heading-undone-and-redone-with-summary"));
+    ASSERT_TRUE(reopened);
+    QXStyledTextObject& after = *editorOf(*reopened)->styledTextObject();
+    EXPECT_EQ(headingEntriesOf(after), entries);
+    EXPECT_EQ(headingItemsOf(after), items);
+    EXPECT_EQ(itemsNamedAfter(after).join(u'\n').toStdString(), named.join(u'\n').toStdString());
+    const qv::RefPtr<RDFResource> kept = after.resourceForIdentifier(identifier);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->valueForKey(QStringLiteral("summary")).toString(), summary);
+    reopened->window()->performClose();
+    QCoreApplication::processEvents();
 }
 
 } // namespace

@@ -186,8 +186,10 @@ void QXStyledTextObject::syncOutline()
     if (!container)
         return;
 
-    RDFResourceList oldItems = note->items();
     qv::Ref<RDFResource> root = note->showOutline() ? qv::Ref<RDFResource>(*note) : qv::Ref<RDFResource>(*container);
+    // The items the outline held at its top before, under the file or under the outline container (the
+    // other may still hold them from before the file's outline was shown or hidden).
+    RDFResourceList oldItems = note->items() + container->items();
     QList<qv::Ref<RDFResource>> containers { root };
     QList<RDFResourceList> itemLists { RDFResourceList() };
     QList<qv::Ref<QVOutline>> entries { qv::make<QVOutline>() };
@@ -256,7 +258,7 @@ void QXStyledTextObject::syncOutline()
     while (!containers.isEmpty())
         closeContainer();
 
-    if (!isUndoManagerActive() && !m_outlineMirror->rebuildingAfterUndo()) {
+    if (m_outlineMirror->mayDeleteStaleItems()) {
         RDFResourceList stale;
         for (const auto& item : std::as_const(oldItems)) {
             const bool inUse = std::any_of(used.cbegin(), used.cend(), [&](const auto& u) { return u.ptr() == item.ptr(); });
