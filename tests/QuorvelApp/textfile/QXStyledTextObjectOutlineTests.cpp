@@ -351,7 +351,7 @@ TEST_F(QXStyledTextObjectOutlineTest, AHeadingTakenBackByUndoLeavesTheModelAndRe
         EXPECT_EQ(mirrorOf(*object->outlineResource()), mirrored);
         EXPECT_TRUE(undo->canUndo());
     }
-    EXPECT_EQ(posted, 1) << "the first undo announces the deletion; later ones replay it";
+    EXPECT_EQ(posted, 0) << "a deletion an undo makes is no emptying of the trash";
     qv::NotificationCenter::defaultCenter().removeObserver(this);
 }
 

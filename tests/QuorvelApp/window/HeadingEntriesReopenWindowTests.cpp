@@ -144,6 +144,7 @@ TEST_F(HeadingEntriesReopenWindow, HeadingsKeepTheirItemsAfterReopening)
         { "heading made body text again", { "heading 1@3", "heading 0@3" } },
         { "heading undone", { "heading 1@3", "undo" } },
         { "heading undone and redone", { "heading 1@3", "undo", "redo" } },
+        { "heading and the typing before it undone and redone", { "heading 2@3", "undo", "undo", "redo", "redo" } },
         { "a nested heading made body text under the second of two", { "heading 1@3", "heading 1@20", "heading 2@45", "heading 0@45" } },
     };
     for (const Sequence& sequence : sequences) {

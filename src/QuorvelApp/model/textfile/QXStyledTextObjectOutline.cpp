@@ -318,12 +318,17 @@ void QXStyledTextObject::recursiveDeleteResources(const RDFResourceList& resourc
     }
     if (doomed.isEmpty())
         return;
-    qv::ValueArray list;
-    for (const auto& resource : doomed)
-        list.append(resource);
-    qv::NotificationCenter::defaultCenter().post(QXWillEmptyProjectTrash, this, { { QStringLiteral("resources"), list } });
-    if (m_document.willDeleteResources)
-        m_document.willDeleteResources(doomed);
+    // What the rebuild ending an undo or redo deletes belongs to that step, which the other direction
+    // takes back: the project's parts are not told to let go of it (a text view would make its typing a
+    // new item, left behind when Redo brings the old one back).
+    if (!isUndoManagerActive()) {
+        qv::ValueArray list;
+        for (const auto& resource : doomed)
+            list.append(resource);
+        qv::NotificationCenter::defaultCenter().post(QXWillEmptyProjectTrash, this, { { QStringLiteral("resources"), list } });
+        if (m_document.willDeleteResources)
+            m_document.willDeleteResources(doomed);
+    }
     for (const auto& resource : doomed)
         deleteResource(*resource);
 }
