@@ -319,24 +319,39 @@ TEST_F(QXStyledTextObjectOutlineTest, DeletingAHeadingWithChildrenEmptiesItsSubt
     qv::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-TEST_F(QXStyledTextObjectOutlineTest, TheSameRemovalMadeByUndoDeletesNothing)
+TEST_F(QXStyledTextObjectOutlineTest, AHeadingTakenBackByUndoLeavesTheModelAndRedoBringsTheSameItemBack)
 {
     open({ { QStringLiteral("Heading 1"), QStringLiteral("A\n") }, { QStringLiteral("Body Text"), QStringLiteral("intro\n") } });
+    const auto a = resourceOf(*entryAt(0));
+    ASSERT_TRUE(a);
+    const QStringList underA = titles(*a);
     edit(qv::Range(8, 0), QStringLiteral("B\n"), styleAttributes(QStringLiteral("Heading 2")));
     const auto b = resourceOf(*entryAt(8));
     ASSERT_TRUE(b);
+    b->setValueForKey(QStringLiteral("Where it turns."), QStringLiteral("summary"));
+    const QString uri = b->stringValue();
+    const QStringList mirrored = mirrorOf(*object->outlineResource());
     int posted = 0;
     qv::NotificationCenter::defaultCenter().addObserver(this, QXWillEmptyProjectTrash, object.ptr(), [&](const qv::Notification&) { ++posted; });
 
-    undo->undo(); // removes "B" again, by undo
-    EXPECT_EQ(storage->string(), QStringLiteral("A\nintro\n"));
-    EXPECT_EQ(posted, 0);
-    EXPECT_TRUE(model->findResource(b->stringValue()));
-    EXPECT_TRUE(undo->canRedo());
-    undo->redo();
-    EXPECT_EQ(storage->string(), QStringLiteral("A\nintro\nB\n"));
-    EXPECT_EQ(posted, 0);
-    EXPECT_EQ(resourceOf(*entryAt(8)).get(), b.get());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        undo->undo(); // removes "B" and its item, as one step
+        EXPECT_EQ(storage->string(), QStringLiteral("A\nintro\n"));
+        EXPECT_FALSE(model->findResource(uri)) << "no item without a place in the outline";
+        EXPECT_EQ(titles(*a), underA);
+        EXPECT_TRUE(undo->canRedo());
+
+        undo->redo(); // the same item, with what it held, in its place again
+        EXPECT_EQ(storage->string(), QStringLiteral("A\nintro\nB\n"));
+        EXPECT_EQ(model->findResource(uri).get(), b.get());
+        EXPECT_EQ(resourceOf(*entryAt(8)).get(), b.get());
+        EXPECT_EQ(b->title(), QStringLiteral("B"));
+        EXPECT_EQ(b->valueForKey(QStringLiteral("summary")).toString(), QStringLiteral("Where it turns."));
+        EXPECT_EQ(mirrorOf(*object->outlineResource()), mirrored);
+        EXPECT_TRUE(undo->canUndo());
+    }
+    EXPECT_EQ(posted, 0) << "a deletion an undo makes is no emptying of the trash";
     qv::NotificationCenter::defaultCenter().removeObserver(this);
 }
 

@@ -372,6 +372,16 @@ void QXStyledTextObject::textStorageDidProcessEditing(qv::TextStorage& storage, 
     m_pipeline->didProcessEditing(QXProcessedEdit { *styled, styled->editedRange(), styled->changeInLength() });
 }
 
+// A span update waiting for its turn runs before any undo group closes.
+void QXStyledTextObject::willCloseUndoGroup()
+{
+    if (m_updatePending)
+        updateTextSpans();
+    // The group an undo or redo fills is the outermost: the outline is rebuilt before it closes.
+    if (isUndoManagerActive() && m_undoManager->groupingLevel() == 1)
+        m_outlineMirror->undoStepWillEnd();
+}
+
 void QXStyledTextObject::didUndoRedo()
 {
     m_outlineMirror->didUndoRedo();

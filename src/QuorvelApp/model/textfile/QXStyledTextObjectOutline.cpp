@@ -186,8 +186,10 @@ void QXStyledTextObject::syncOutline()
     if (!container)
         return;
 
-    RDFResourceList oldItems = note->items();
     qv::Ref<RDFResource> root = note->showOutline() ? qv::Ref<RDFResource>(*note) : qv::Ref<RDFResource>(*container);
+    // The items the outline held at its top before, under the file or under the outline container (the
+    // other may still hold them from before the file's outline was shown or hidden).
+    RDFResourceList oldItems = note->items() + container->items();
     QList<qv::Ref<RDFResource>> containers { root };
     QList<RDFResourceList> itemLists { RDFResourceList() };
     QList<qv::Ref<QVOutline>> entries { qv::make<QVOutline>() };
@@ -232,19 +234,16 @@ void QXStyledTextObject::syncOutline()
                 m_resourceMap.insert(uriForIdentifier(entry->identifier()), resource);
                 observeTitle(*resource);
             }
-            bool closed = false;
-            if (level <= containers.size() - 1) {
-                while (containers.size() > level)
-                    closeContainer();
-                closed = true;
-            }
+            while (containers.size() > level)
+                closeContainer();
             itemLists.last().append(resource);
             used.append(resource);
             containers.append(resource);
             itemLists.append(RDFResourceList());
             entries.append(entry);
-            if (!closed)
-                oldItems += resource->items();
+            // What the heading held before is looked over as well, also after a sibling heading: an
+            // item that left the text is deleted here, not left behind without a parent.
+            oldItems += resource->items();
         } else {
             if (!m_shouldHideBodyTextEntriesInOutline)
                 itemLists.last().append(resource);
@@ -259,7 +258,7 @@ void QXStyledTextObject::syncOutline()
     while (!containers.isEmpty())
         closeContainer();
 
-    if (!isUndoManagerActive() && !m_outlineMirror->rebuildingAfterUndo()) {
+    if (m_outlineMirror->mayDeleteStaleItems()) {
         RDFResourceList stale;
         for (const auto& item : std::as_const(oldItems)) {
             const bool inUse = std::any_of(used.cbegin(), used.cend(), [&](const auto& u) { return u.ptr() == item.ptr(); });
@@ -319,12 +318,17 @@ void QXStyledTextObject::recursiveDeleteResources(const RDFResourceList& resourc
     }
     if (doomed.isEmpty())
         return;
-    qv::ValueArray list;
-    for (const auto& resource : doomed)
-        list.append(resource);
-    qv::NotificationCenter::defaultCenter().post(QXWillEmptyProjectTrash, this, { { QStringLiteral("resources"), list } });
-    if (m_document.willDeleteResources)
-        m_document.willDeleteResources(doomed);
+    // What the rebuild ending an undo or redo deletes belongs to that step, which the other direction
+    // takes back: the project's parts are not told to let go of it (a text view would make its typing a
+    // new item, left behind when Redo brings the old one back).
+    if (!isUndoManagerActive()) {
+        qv::ValueArray list;
+        for (const auto& resource : doomed)
+            list.append(resource);
+        qv::NotificationCenter::defaultCenter().post(QXWillEmptyProjectTrash, this, { { QStringLiteral("resources"), list } });
+        if (m_document.willDeleteResources)
+            m_document.willDeleteResources(doomed);
+    }
     for (const auto& resource : doomed)
         deleteResource(*resource);
 }

@@ -120,12 +120,6 @@ void QXStyledTextObject::textSpanNeedsUpdate(QVTextSpan&)
     });
 }
 
-void QXStyledTextObject::willCloseUndoGroup()
-{
-    if (m_updatePending)
-        updateTextSpans();
-}
-
 void QXStyledTextObject::updateTextSpans()
 {
     if (!m_updatePending)

@@ -52,14 +52,39 @@ void QXOutlineMirror::didProcessEditing(const QXProcessedEdit& edit)
         m_object.syncOutline();
 }
 
+bool QXOutlineMirror::mayDeleteStaleItems() const
+{
+    switch (m_undoStep) {
+    case UndoStep::None:
+        return !m_object.isUndoManagerActive();
+    case UndoStep::Ending:
+        return true;
+    case UndoStep::Closed:
+        return false;
+    }
+    return false;
+}
+
+void QXOutlineMirror::undoStepWillEnd()
+{
+    rebuildOwed(UndoStep::Ending);
+}
+
 void QXOutlineMirror::didUndoRedo()
+{
+    rebuildOwed(UndoStep::Closed);
+}
+
+void QXOutlineMirror::rebuildOwed(UndoStep step)
 {
     if (!m_needsSync)
         return;
-    m_rebuildingAfterUndo = true;
-    m_object.syncOutline();
-    m_rebuildingAfterUndo = false;
+    // Cleared first: what the rebuild deletes may ask for another (a text view typing in a deleted
+    // entry), which must outlive it.
     m_needsSync = false;
+    m_undoStep = step;
+    m_object.syncOutline();
+    m_undoStep = UndoStep::None;
 }
 
 bool QXOutlineMirror::isSimpleEdit(const QXProcessedEdit& edit, qv::RefPtr<QVOutline>* entry) const

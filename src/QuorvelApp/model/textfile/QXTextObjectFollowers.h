@@ -5,7 +5,7 @@
 //   2. QXMarkerMirror: markers take in text typed inside them, and their resources follow;
 //   3. QXOutlineMirror: the outline entries and their story-model resources follow the text (one
 //      entry's count and title for a plain keystroke inside it, else the entry runs are repaired and the
-//      mirror rebuilt, after an undo or redo only once it has ended);
+//      mirror rebuilt, during an undo or redo only once all of it is replayed);
 //   4. QXWordCounts: the file's word count, the project's (through the document) and the file's
 //      modification date. It runs last: the outline mirror reads the count from before the edit.
 // Each holds a reference to its text object, which owns it.
@@ -51,13 +51,19 @@ public:
     // The rebuild waits for the end of an undo or redo.
     bool needsSync() const { return m_needsSync; }
     void setNeedsSync(bool needsSync) { m_needsSync = needsSync; }
-    // True during the rebuild that follows an undo or redo: it deletes nothing, so the redo stack stays.
-    bool rebuildingAfterUndo() const { return m_rebuildingAfterUndo; }
+    // Whether a rebuild now may delete the items that left the outline: one after a plain edit may, and
+    // so may the one that ends an undo or redo, whose deletions join that step (the other direction
+    // brings them back as they were). One while the step is still replaying may not, nor one after the
+    // step has closed: its deletions would start a new step and drop the redo stack.
+    bool mayDeleteStaleItems() const;
     // Set by a rebuild, which gives every entry its resource; cleared when the storage or the map of
     // resources changes otherwise. Only then may a Return or a deletion leave the rebuild out.
     void setMirrorsWholeText(bool mirrors) { m_mirrorsWholeText = mirrors; }
 
     void didProcessEditing(const QXProcessedEdit& edit) override;
+    // An undo or redo has replayed all it holds, its step still open: the rebuild it waited for.
+    void undoStepWillEnd();
+    // After the step has closed: only a rebuild still owed (it deletes nothing).
     void didUndoRedo();
 
 private:
@@ -65,7 +71,11 @@ private:
     QXReentryGuard m_batch;
     QXReentryGuard m_titles;
     bool m_needsSync { false };
-    bool m_rebuildingAfterUndo { false };
+    // Which rebuild is under way, as far as an undo or redo goes.
+    enum class UndoStep { None,
+        Ending,
+        Closed };
+    UndoStep m_undoStep { UndoStep::None };
     bool m_mirrorsWholeText { false };
 
     // Exactly one character inserted inside one entry, not a paragraph or section mark.
@@ -74,6 +84,8 @@ private:
     // no heading or section mark: the outline keeps its entries, only that entry's words change.
     qv::RefPtr<QVOutline> bodyEntryAroundParagraphEdit(const QXProcessedEdit& edit) const;
     void fastUpdateEntry(QVOutline& entry, qv::Range editRange, qint64 newWordCount);
+    // The rebuild an undo or redo put off, if it is still owed.
+    void rebuildOwed(UndoStep step);
 };
 
 class QXWordCounts final : public QXTextEditStage {
