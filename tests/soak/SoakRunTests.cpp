@@ -218,6 +218,7 @@ TEST_F(Soak, WritesForMinutesWithoutALoss)
     SoakWriter writer(m_settings.seed, m_journal, m_watchdog);
     writer.setWindow(*window);
     writer.setPicture(writePicture());
+    writer.setOutputFolder(scratch.filePath(QStringLiteral("written")));
 
     const Clock::time_point end = Clock::now() + m_settings.writing;
     for (int actions = 1, saves = 0; window && !stopped(); ++actions) {
