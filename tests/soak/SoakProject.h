@@ -6,7 +6,7 @@
 // per chapter, ten chapters to a part folder; beside it characters and settings with their summaries and
 // ages, and plot points, each in its category as the story-sheet plug-ins keep them. Once its window is
 // open the writer adds, as anyone does, a storyboard of the plot points in free style and a book of the
-// first part's chapters.
+// first part's chapters, built.
 
 #include <QString>
 
@@ -30,7 +30,7 @@ bool makeNovelProject(const QString& file, qint64 words, SoakProject& made, QStr
 
 // In the project's window: the plot folder shown as a storyboard and switched to free style from its
 // context menu, then Project ▸ New Book… with the first book template, the first chapters added from the
-// book editor's add menu. False, with the step that failed in `failure`.
+// book editor's add menu, and the book built. False, with the step that failed in `failure`.
 bool addBoardAndBook(MainWindowController& window, QString* failure);
 
 } // namespace soak

@@ -94,6 +94,13 @@ bool addBoardAndBook(MainWindowController& window, QString* failure)
         *failure = QStringLiteral("the book editor's Project Files… did not add the first %1 chapters").arg(BookChapters);
         return false;
     }
+    // Built once now, the book is saved with the project from the first save on: later builds change it
+    // without growing every save's work.
+    QTest::mouseClick(book->buildButton(), Qt::LeftButton);
+    if (!book->pdfEdition()->pdfData()) {
+        *failure = QStringLiteral("the new book's Build made no PDF");
+        return false;
+    }
     return true;
 }
 
