@@ -1,6 +1,8 @@
 #include "ProjectSnapshot.h"
 
+#include "QuorvelApp/model/document/ProjectViewStates.h"
 #include "QuorvelApp/model/document/QuorvelDocument.h"
+#include "QuorvelApp/model/document/ViewStatesFile.h"
 #include "QuorvelApp/model/textfile/QXStyledTextObject.h"
 
 #include "QVAppKit/editors/editor/links/QVLinkManager.h"
@@ -10,10 +12,14 @@
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVLinkSpan.h"
 
+#include "platform/foundation/JSONSerialization.h"
+#include "platform/foundation/RegularFile.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
 #include "platform/text/TextStorage.h"
 
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QUrl>
 
 #include <algorithm>
@@ -109,6 +115,40 @@ QString itemForm(const RDFItem& item, const URIForm& form)
     return shown;
 }
 
+// Every card state of every storyboard as "<storyboard> <card's state>", in the file's form (identifiers
+// relative to the working copy).
+QStringList boardCardsOf(QuorvelDocument& project)
+{
+    QStringList cards;
+    const QUrl folder = QUrl::fromLocalFile(project.temporaryDirectory() + u'/');
+    for (const qv::Value& state : ViewStatesFile::list(project.viewStateStore().viewStates(), folder)) {
+        const qv::ValueDictionary dictionary = state.toDictionary();
+        const QString board = dictionary.value(QStringLiteral("identifier")).toString();
+        for (const qv::Value& card : dictionary.value(QStringLiteral("items")).toArray()) {
+            const qv::Result<QByteArray> json = qv::JSONSerialization::dataWithJSONObject(card);
+            cards << board + u' ' + (json ? QString::fromUtf8(*json) : QStringLiteral("<not JSON>"));
+        }
+    }
+    cards.sort();
+    return cards;
+}
+
+// The books' files (their contents.json, texts and built PDFs), by path inside the working copy.
+QMap<QString, QString> bookFilesOf(const QuorvelDocument& project)
+{
+    constexpr qint64 Bound = qint64(256) << 20;
+    QMap<QString, QString> files;
+    const QString books = project.temporaryDirectory() + QStringLiteral("/books");
+    QDirIterator walk(books, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        const qv::Result<QByteArray> data = qv::RegularFile::read(path, Bound);
+        files[path.mid(books.size() + 1)] = data ? QStringLiteral("%1 bytes, sha1 %2").arg(data->size()).arg(QString::fromLatin1(QCryptographicHash::hash(*data, QCryptographicHash::Sha1).toHex()))
+                                                 : QStringLiteral("unreadable");
+    }
+    return files;
+}
+
 } // namespace
 
 QString ProjectSnapshot::firstDifference(const QString& before, const QString& after)
@@ -145,6 +185,8 @@ ProjectSnapshot ProjectSnapshot::of(QuorvelDocument& project)
         text.characters = object->textStorage()->string();
         text.runs = runsOf(*object->textStorage());
     }
+    snapshot.boardCards = boardCardsOf(project);
+    snapshot.bookFiles = bookFilesOf(project);
     return snapshot;
 }
 
@@ -168,14 +210,25 @@ QStringList ProjectSnapshot::differences(const ProjectSnapshot& before, const Pr
         if (!before.texts.contains(text.key()))
             note(QStringLiteral("text %1 is new").arg(text.key()));
     }
-    QStringList lost;
-    QStringList gained;
-    std::set_difference(before.statements.begin(), before.statements.end(), after.statements.begin(), after.statements.end(), std::back_inserter(lost));
-    std::set_difference(after.statements.begin(), after.statements.end(), before.statements.begin(), before.statements.end(), std::back_inserter(gained));
-    for (const QString& statement : lost)
-        note(QStringLiteral("statement lost: ") + statement);
-    for (const QString& statement : gained)
-        note(QStringLiteral("statement gained: ") + statement);
+    const auto compareSorted = [&](const QStringList& was, const QStringList& is, const QString& what) {
+        QStringList lost;
+        QStringList gained;
+        std::set_difference(was.begin(), was.end(), is.begin(), is.end(), std::back_inserter(lost));
+        std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(gained));
+        for (const QString& line : lost)
+            note(what + QStringLiteral(" lost: ") + line);
+        for (const QString& line : gained)
+            note(what + QStringLiteral(" gained: ") + line);
+    };
+    compareSorted(before.statements, after.statements, QStringLiteral("statement"));
+    compareSorted(before.boardCards, after.boardCards, QStringLiteral("storyboard card"));
+    const auto fileLines = [](const QMap<QString, QString>& files) {
+        QStringList lines;
+        for (auto file = files.begin(); file != files.end(); ++file)
+            lines << file.key() + QStringLiteral(": ") + file.value();
+        return lines;
+    };
+    compareSorted(fileLines(before.bookFiles), fileLines(after.bookFiles), QStringLiteral("book file"));
     return found;
 }
 

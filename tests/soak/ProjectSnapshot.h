@@ -2,8 +2,10 @@
 
 // What a project holds, as the soak compares it before closing and after opening again: every text (its
 // characters, and its runs of paragraph and character style, bold and italic, links, pictures and
-// markers) and every statement of the story model, sheet values, board places and colours and the book's
-// items among them. Paths inside the working copy (a new folder at each opening) and the names of blank
+// markers) and every statement of the story model, sheet values, sheet points and card colours among
+// them. What the project keeps beside the story model is compared too: the storyboards' card places and
+// kinds (their view states) and the books' folders of the working copy (each book's items and its built
+// PDF), file by file. Paths inside the working copy (a new folder at each opening) and the names of blank
 // nodes (made afresh at each reading) are written in a form that does not depend on them.
 
 #include <QMap>
@@ -23,6 +25,8 @@ struct ProjectSnapshot {
     };
     QMap<QString, Text> texts; // by the text's place in the working copy
     QStringList statements; // sorted
+    QStringList boardCards; // each card's state in its storyboard's view state, sorted
+    QMap<QString, QString> bookFiles; // the digest of each file under the working copy's books folder
 
     static ProjectSnapshot of(QuorvelDocument& project);
     // The key of the text of that file URL in `texts`.

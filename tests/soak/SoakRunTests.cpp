@@ -212,9 +212,13 @@ TEST_F(Soak, WritesForMinutesWithoutALoss)
         std::chrono::duration<double>(Clock::now() - making).count());
     MainWindowController* window = openFromRecent(project.file);
     ASSERT_TRUE(window);
+    bool boardAndBook = false;
+    m_watchdog.guard(QStringLiteral("add the storyboard and the book"), [&] { boardAndBook = addBoardAndBook(*window, &failure); });
+    ASSERT_TRUE(boardAndBook) << failure.toStdString();
     SoakWriter writer(m_settings.seed, m_journal, m_watchdog);
     writer.setWindow(*window);
     writer.setPicture(writePicture());
+    writer.setOutputFolder(scratch.filePath(QStringLiteral("written")));
 
     const Clock::time_point end = Clock::now() + m_settings.writing;
     for (int actions = 1, saves = 0; window && !stopped(); ++actions) {

@@ -64,6 +64,12 @@ const std::vector<SoakWriter::Action>& SoakWriter::actions()
         { "sheet field", 5, &SoakWriter::fillSheetField },
         { "rename", 2, &SoakWriter::renameItem },
         { "trash and restore", 2, &SoakWriter::trashAndRestore },
+        { "sheet point", 3, &SoakWriter::changeSheetPoint },
+        { "move item", 2, &SoakWriter::moveItem },
+        { "board move", 2, &SoakWriter::moveBoardCard },
+        { "board colour", 2, &SoakWriter::colourBoardCard },
+        { "export", 1, &SoakWriter::exportItems },
+        { "build book", 1, &SoakWriter::buildBook },
     };
     return table;
 }

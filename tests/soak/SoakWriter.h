@@ -31,6 +31,8 @@ public:
 
     // The picture file Insert Image… takes.
     void setPicture(const QString& path) { m_picture = path; }
+    // The folder exports and built books are written into (and deleted from again).
+    void setOutputFolder(const QString& path) { m_output = path; }
     // The window the writer works in (a new one after each reopening).
     void setWindow(MainWindowController& window) { m_window = &window; }
     // One action, chosen by weight.
@@ -60,6 +62,13 @@ private:
     void fillSheetField();
     void renameItem();
     void trashAndRestore();
+    // The project's other parts (SoakWriterProjectActions.cpp).
+    void changeSheetPoint();
+    void moveItem();
+    void moveBoardCard();
+    void colourBoardCard();
+    void exportItems();
+    void buildBook();
 
     // Notes the action and runs its window work under the watchdog.
     void step(const QString& description, const std::function<void()>& work);
@@ -75,6 +84,11 @@ private:
     // Chooses the menu-bar item when it is enabled, as a click on it does; whether it was.
     bool chooseMenuItemWithTitle(const QString& action, const QString& title);
     bool chooseMenuItemIfEnabled(const QString& action);
+    // The storyboard's folder (it may have been renamed); the board shown, in free style, or null.
+    QString boardFolderTitle() const;
+    class QXStoryboardController* showBoard();
+    // A fresh path in the output folder.
+    QString outputPath(const QString& name);
 
     std::mt19937 m_random;
     SoakJournal& m_journal;
@@ -82,6 +96,8 @@ private:
     MainWindowController* m_window { nullptr };
     int m_renames { 0 };
     QString m_picture;
+    QString m_output;
+    int m_outputs { 0 };
 };
 
 } // namespace soak

@@ -284,4 +284,37 @@ TEST_F(CharacterSheetWindowTest, DevelopmentPointsAreAddedMovedAssignedAndDelete
     EXPECT_TRUE(first->valueForProperty(QVSectionProperty) && first->valueForProperty(QVSectionProperty)->stringValue() == section->stringValue());
 }
 
+// The character's word count, kept with the project, follows the sheet when points come and go: each
+// point's line counts as the sheet shows it, as it does when the sheet is shown again after reopening.
+TEST_F(CharacterSheetWindowTest, TheStoredWordCountFollowsPointsAddedAndDeleted)
+{
+    MainWindowController& window = newActiveProject();
+    QString madeTitle;
+    CharacterController* sheet = newCharacterSheet(window, madeTitle);
+    ASSERT_TRUE(sheet && sheet->item());
+    const auto shownWords = [&] { return sheet->xmlDocument()->textStorage()->wordCount(); };
+    const auto storedWords = [&] {
+        const qv::RefPtr<RDFItem> stored = sheet->item()->valueForProperty(QVWordCountProperty);
+        return stored ? stored->stringValue().toLongLong() : -1;
+    };
+    ASSERT_EQ(storedWords(), shownWords());
+    // The heading's menu adds at the end; a point's line (at its "In", before its section field) acts on it.
+    const auto pointsMenu = [&](const QString& line, qint64 offset) {
+        qv::Menu* menu = rightClickSheet(*sheet, sheetText(*sheet).indexOf(line) + offset);
+        EXPECT_EQ(menu, &sheet->pointsMenu()) << line.toStdString();
+        return menu;
+    };
+    for (const QString& change : { QStringLiteral("Add Point"), QStringLiteral("Add Point"), QStringLiteral("Delete Point") }) {
+        SCOPED_TRACE(change.toStdString());
+        const qsizetype before = sheet->characterPoints().size();
+        const bool adding = change == QStringLiteral("Add Point");
+        qv::Menu* menu = adding ? pointsMenu(QStringLiteral("Development Points"), 2) : pointsMenu(QStringLiteral("In Unassigned"), 0);
+        ASSERT_TRUE(menu);
+        chooseItem(*menu, change);
+        ASSERT_NE(sheet->characterPoints().size(), before);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheetText(*sheet).count(QStringLiteral("In Unassigned")) == sheet->characterPoints().size(); }, 2000));
+        EXPECT_EQ(storedWords(), shownWords()) << sheetText(*sheet).toStdString();
+    }
+}
+
 } // namespace

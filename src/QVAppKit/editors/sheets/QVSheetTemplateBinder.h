@@ -7,6 +7,7 @@
 //
 // Templates do not hold their binder, so a binder that goes first removes the templates it bound
 // (a template must not outlive into its own element's teardown, where it would reach the dying element).
+// A template that rebuilt its part of the sheet for values that changed is announced to the handler.
 
 #include "QVAppKit/editors/sheets/QVTemplateDelegate.h"
 
@@ -14,6 +15,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QVXMLStorageElement;
@@ -29,10 +31,17 @@ public:
 
     void processTemplates(QVXMLElement& element, const QVPathContext& context) override;
     void removeTemplates(QVXMLElement& element) override;
+    void templateDidUpdateTarget(QVTemplate&) override
+    {
+        if (m_targetUpdateHandler)
+            m_targetUpdateHandler();
+    }
+    void setTargetUpdateHandler(std::function<void()> handler) { m_targetUpdateHandler = std::move(handler); }
 
 private:
     static constexpr size_t MinimumForgetGoneAt = 64;
 
     std::vector<qv::WeakPtr<QVXMLStorageElement>> m_bound;
     size_t m_forgetGoneAt { MinimumForgetGoneAt };
+    std::function<void()> m_targetUpdateHandler;
 };

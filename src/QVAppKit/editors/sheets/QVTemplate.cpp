@@ -3,6 +3,7 @@
 #include "QVAppKit/editors/sheets/QVAttributeTemplate.h"
 #include "QVAppKit/editors/sheets/QVForEachTemplate.h"
 #include "QVAppKit/editors/sheets/QVKeyPathController.h"
+#include "QVAppKit/editors/sheets/QVTemplateDelegate.h"
 #include "QVAppKit/editors/sheets/QVValueOfTemplate.h"
 
 #include "QVXML/QVXMLDocument.h"
@@ -102,9 +103,11 @@ void QVTemplate::processUsingContext(const QVPathContext& context)
 
 void QVTemplate::observeValueForKeyPath(const QString& keyPath, qv::Object* object, const qv::KeyValueChange& change, const void* context)
 {
-    if (context == &ArrangedObjectsContext)
+    if (context == &ArrangedObjectsContext) {
         updateTargetElement();
-    else
+        if (QVTemplateDelegate* templateDelegate = delegate())
+            templateDelegate->templateDidUpdateTarget(*this);
+    } else
         qv::Object::observeValueForKeyPath(keyPath, object, change, context);
 }
 

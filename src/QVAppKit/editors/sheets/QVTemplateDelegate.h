@@ -1,7 +1,8 @@
 #pragma once
 
 // What templates ask of the sheet page that made them: process the templates of a new subtree with a
-// context, stop those of a subtree about to go, and hear of each node a for-each adds.
+// context, stop those of a subtree about to go, hear of each node a for-each adds, and hear when a
+// template has rebuilt its part of the sheet for values that changed.
 
 class QVTemplate;
 class QVXMLElement;
@@ -14,4 +15,5 @@ public:
     virtual void processTemplates(QVXMLElement& element, const QVPathContext& context) = 0;
     virtual void removeTemplates(QVXMLElement&) { }
     virtual void templateDidAddNode(QVTemplate&, QVXMLNode&) { }
+    virtual void templateDidUpdateTarget(QVTemplate&) { }
 };

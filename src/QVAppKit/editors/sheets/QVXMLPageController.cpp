@@ -29,6 +29,7 @@ QVXMLPageController::QVXMLPageController()
 {
     setTypesetter(QVSheetTypesetter::create());
     addSheetFeature();
+    m_binder->setTargetUpdateHandler([this] { countWordsAgain(); });
     pagination().setPageCountHandler([this](quint64 pages) { updatePageCount(qint64(pages)); });
     // No placard's popover outlives the program.
     qv::NotificationCenter::defaultCenter().addObserver(this, QVCloseTemplatePickersNotification, nullptr, [this](const qv::Notification&) {

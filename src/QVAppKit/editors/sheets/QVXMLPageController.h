@@ -157,6 +157,9 @@ private:
     // Observes the new storage's processed edits for the word count.
     void observeTextStorage();
     void refreshWordCountPlacard();
+    // The sheet's text changed with the values its templates show (a point added from a menu, a value
+    // set elsewhere), not in a view: its words are counted again, as after typing.
+    void countWordsAgain();
     void tabStyleShortcutDidChange();
     void showPromptOfEmptiedField(qv::TextView& view);
     bool dispatchDragEvent(int type, QVXMLNode& target, const QMimeData* data);

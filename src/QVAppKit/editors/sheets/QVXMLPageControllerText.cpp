@@ -173,6 +173,11 @@ QList<qv::Range> QVXMLPageController::filteredRangesForUserChange(const QList<qv
 void QVXMLPageController::textDidChangeInView(qv::TextView& view)
 {
     showPromptOfEmptiedField(view);
+    countWordsAgain();
+}
+
+void QVXMLPageController::countWordsAgain()
+{
     if (m_xmlDocument && m_xmlDocument->textStorage())
         setWordCount(m_xmlDocument->textStorage()->wordCount());
     refreshWordCountPlacard();
