@@ -416,9 +416,10 @@ TEST(XMLPageController, MarkingLinksWalksTheSheetOncePerPass)
             body += QStringLiteral("<p>Point <a href='https://example.org/%1'>place %1</a> held</p>").arg(index);
         qv::Result<qv::Ref<QVXMLStorageDocument>> sheet = QVXMLStorageDocument::documentWithData(sheettest::page(body), QUrl::fromLocalFile(QStringLiteral("/tmp/points.xhtml")));
         ASSERT_TRUE(sheet);
-        const quint64 before = QVXMLStorageElement::childrenWalkedByEdits();
+        const quint64 before = (*sheet)->childrenWalkedByEdits();
         ASSERT_TRUE(page.showSheet(*sheet, qv::Value()));
-        const quint64 walked = QVXMLStorageElement::childrenWalkedByEdits() - before;
+        const quint64 walked = (*sheet)->childrenWalkedByEdits() - before;
+        EXPECT_GT(walked, 0u) << "the sheet counts its walks";
         EXPECT_LE(walked, quint64(8 * links)) << links << " links";
         const qv::TextStorage& storage = *(*sheet)->textStorage();
         const QString text = storage.string();

@@ -133,6 +133,9 @@ public:
     // processing, whichever comes first):
     // a pass that marks many runs (the links) would otherwise walk every element once per run.
     void gatherAttributeEdits(const std::function<void()>& edits);
+    // How many children its elements' edit walks have passed over (for tests of their cost).
+    quint64 childrenWalkedByEdits() const { return m_childrenWalkedByEdits; }
+    void countChildrenWalkedByEdits(quint64 walked) { m_childrenWalkedByEdits += walked; }
     // The page showing the sheet (not owned: the page clears it when it lets the sheet go).
     QVSheetModelSource* controller() const { return m_controller; }
     void setController(QVSheetModelSource* controller) { m_controller = controller; }
@@ -168,6 +171,7 @@ public:
     QByteArray XHTMLData();
 
 private:
+    quint64 m_childrenWalkedByEdits { 0 };
     // After a user edit: reflows the display element's child that holds `edited` (the text after the
     // edit), or the whole display element when that is not enough.
     void reflowAfterEdit(qv::Range edited);

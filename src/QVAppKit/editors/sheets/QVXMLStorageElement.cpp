@@ -279,9 +279,11 @@ void QVXMLStorageElement::joinInsertionAtEnd(qint64 change)
         joinInsertion(*joining, change);
 }
 
-static quint64 s_childrenWalkedByEdits = 0;
-
-quint64 QVXMLStorageElement::childrenWalkedByEdits() { return s_childrenWalkedByEdits; }
+void QVXMLStorageElement::countChildrenWalkedByEdits(quint64 walked) const
+{
+    if (QVXMLStorageDocument* document = storageDocument())
+        document->countChildrenWalkedByEdits(walked);
+}
 
 void QVXMLStorageElement::updateRange(qv::Range replaced, qint64 change)
 {
@@ -295,8 +297,9 @@ void QVXMLStorageElement::updateRange(qv::Range replaced, qint64 change)
     // The children the edit touches are updated after the walk: their hooks may change the tree.
     const qint64 origin = range().location;
     std::vector<qv::Ref<QVXMLNode>> touched;
+    quint64 walked = 0;
     QVXMLStorageSupport::visitChildren(*this, false, [&](QVXMLNode& child) {
-        ++s_childrenWalkedByEdits;
+        ++walked;
         const qv::Range range = QVXMLStorageSupport::childRange(child, origin);
         if (&child == joining)
             touched.emplace_back(child);
@@ -308,6 +311,7 @@ void QVXMLStorageElement::updateRange(qv::Range replaced, qint64 change)
             touched.emplace_back(child);
         return true;
     });
+    countChildrenWalkedByEdits(walked);
     for (const qv::Ref<QVXMLNode>& child : touched) {
         if (child.ptr() == joining)
             joinInsertion(*child, change);
@@ -338,8 +342,9 @@ void QVXMLStorageElement::updateAttributeRanges(std::span<const qv::Range> sorte
     std::vector<qv::Range> reaching;
     size_t next = 0;
     qint64 previous = 0;
+    quint64 walked = 0;
     QVXMLStorageSupport::visitChildren(*this, false, [&](QVXMLNode& child) {
-        ++s_childrenWalkedByEdits;
+        ++walked;
         const qv::Range range = QVXMLStorageSupport::childRange(child, origin);
         if (range.location == qv::NotFound || range.length == 0)
             return true;
@@ -355,6 +360,7 @@ void QVXMLStorageElement::updateAttributeRanges(std::span<const qv::Range> sorte
             touched.emplace_back(child, reaching);
         return true;
     });
+    countChildrenWalkedByEdits(walked);
     // As in `updateRange`, the hooks run after the walk: they may change the tree.
     for (const auto& [child, edits] : touched) {
         if (QVXMLStorageElement* element = QVXMLStorageSupport::storageElement(child.ptr()))

@@ -72,8 +72,6 @@ public:
     // element hears every edit that touches it as `updateRange(edit, 0)`, while the children the edits
     // miss are passed over once, not once per edit. Elements that act on such edits hear them one by one.
     virtual void updateAttributeRanges(std::span<const qv::Range> sorted);
-    // How many children the edit walks above have passed over in this process (for tests of their cost).
-    static quint64 childrenWalkedByEdits();
     // An insertion at the end of the element's range joins its last text (see `updateRange`).
     void joinInsertionAtEnd(qint64 change);
     qv::RefPtr<QVXMLNode> nodeContainingLocation(quint32 location);
@@ -193,6 +191,8 @@ protected:
     void reinsertIntoFlow();
 
 private:
+    // Adds to the sheet's count of children the edit walks passed over.
+    void countChildrenWalkedByEdits(quint64 walked) const;
     qv::ValueDictionary computeStyleAttributes();
     QVXMLNode* childJoinedByInsertionAt(qint64 location);
 
