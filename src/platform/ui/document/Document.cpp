@@ -156,8 +156,9 @@ bool Document::writeSafely(const QUrl& url, const QString& type, Error* error)
 void Document::saveToURL(const QUrl& url, const QString& type, SaveOperationType operation, SaveCompletion completion)
 {
     waitForPendingSave();
-    // The file holds the document as it is now; what changes once the writer unblocks is not in it.
-    const qint64 changeCountWritten = m_changeCount;
+    // The file holds the document as it is now; what changes once the writer unblocks is not in it. An
+    // undo step still open (the keys of this event) is in the file, though it counts only when it closes.
+    const qint64 changeCountWritten = m_changeCount + (m_undoManager->groupingLevel() > 0 ? 1 : 0);
     if (!canAsynchronouslyWriteToURL(url, type, operation)) {
         Error error;
         const bool written = writeSafely(url, type, &error);

@@ -265,6 +265,25 @@ TEST_F(DocumentTest, ChangesMadeWhileTheWriterWritesKeepTheDocumentEdited)
     }
 }
 
+// The keys of the event that saves are in the file, though their undo step closes after the save began.
+TEST_F(DocumentTest, AnUndoStepOpenWhenTheSaveBeginsIsSavedWithIt)
+{
+    for (bool asynchronous : { false, true }) {
+        SCOPED_TRACE(asynchronous ? "async" : "sync");
+        auto document = qv::make<TextDocument>();
+        document->asynchronous = asynchronous;
+        qv::UndoManager& undo = document->undoManager();
+        undo.setGroupsByEvent(false);
+        undo.beginUndoGrouping();
+        undo.registerUndo(document.ptr(), [] {});
+        document->text = "typed";
+        document->saveToURL(url(QStringLiteral("open.txt")), QStringLiteral("public.text"), qv::SaveOperationType::Save, {});
+        undo.endUndoGrouping();
+        document->waitForPendingSave();
+        EXPECT_FALSE(document->isDocumentEdited());
+    }
+}
+
 TEST_F(DocumentTest, AWriterThatThrowsOnItsThreadFailsTheSave)
 {
     struct ThrowingDocument : qv::Document {
