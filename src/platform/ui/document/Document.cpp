@@ -27,6 +27,7 @@ struct Document::PendingSave {
     QUrl url;
     QString type;
     SaveOperationType operation { SaveOperationType::Save };
+    qint64 changeCountWritten { 0 };
     SaveCompletion completion;
 };
 
@@ -97,6 +98,19 @@ void Document::updateChangeCount(DocumentChangeType change)
     NotificationCenter::defaultCenter().post(DocumentDidUpdateChangeCountNotification, this);
 }
 
+void Document::changesWereSaved(qint64 changeCountWritten)
+{
+    // An edit made while an asynchronous writer wrote (a correction that came in meanwhile) is not in the
+    // file: the document stays edited by it, counted from the state the file holds.
+    const qint64 unsaved = m_changeCount - changeCountWritten;
+    if (unsaved == 0) {
+        updateChangeCount(DocumentChangeType::Cleared);
+        return;
+    }
+    m_changeCount = unsaved;
+    NotificationCenter::defaultCenter().post(DocumentDidUpdateChangeCountNotification, this);
+}
+
 bool Document::readFromURL(const QUrl&, const QString&, Error*)
 {
     QV_SUBCLASS_RESPONSIBILITY();
@@ -142,10 +156,13 @@ bool Document::writeSafely(const QUrl& url, const QString& type, Error* error)
 void Document::saveToURL(const QUrl& url, const QString& type, SaveOperationType operation, SaveCompletion completion)
 {
     waitForPendingSave();
+    // The file holds the document as it is now; what changes once the writer unblocks is not in it. An
+    // undo step still open (the keys of this event) is in the file, though it counts only when it closes.
+    const qint64 changeCountWritten = m_changeCount + (m_undoManager->groupingLevel() > 0 ? 1 : 0);
     if (!canAsynchronouslyWriteToURL(url, type, operation)) {
         Error error;
         const bool written = writeSafely(url, type, &error);
-        finishSave(written ? std::nullopt : std::optional<Error>(error), url, type, operation, completion);
+        finishSave(written ? std::nullopt : std::optional<Error>(error), url, type, operation, changeCountWritten, completion);
         return;
     }
 
@@ -153,6 +170,7 @@ void Document::saveToURL(const QUrl& url, const QString& type, SaveOperationType
     save->url = url;
     save->type = type;
     save->operation = operation;
+    save->changeCountWritten = changeCountWritten;
     save->completion = std::move(completion);
     m_pendingSave = save;
     // The delivery holds the document, so it outlives its writer and is released on the main thread.
@@ -208,16 +226,17 @@ void Document::deliverPendingSave(PendingSave* which)
         return; // delivered already
     std::shared_ptr<PendingSave> save = std::move(m_pendingSave);
     save->thread.join();
-    finishSave(save->error, save->url, save->type, save->operation, save->completion);
+    finishSave(save->error, save->url, save->type, save->operation, save->changeCountWritten, save->completion);
 }
 
-void Document::finishSave(const std::optional<Error>& error, const QUrl& url, const QString& type, SaveOperationType operation, const SaveCompletion& completion)
+void Document::finishSave(const std::optional<Error>& error, const QUrl& url, const QString& type, SaveOperationType operation, qint64 changeCountWritten,
+    const SaveCompletion& completion)
 {
     if (!error && operation != SaveOperationType::SaveTo) {
         setFileURL(url);
         setFileType(type);
         if (operation != SaveOperationType::AutosaveInPlace)
-            updateChangeCount(DocumentChangeType::Cleared);
+            changesWereSaved(changeCountWritten);
     }
     if (completion)
         completion(error);

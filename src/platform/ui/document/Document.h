@@ -19,7 +19,8 @@
 // on the main thread: at once for a synchronous save, when the event loop next turns after an asynchronous
 // one ends (or inside `waitForPendingSave`). An exception thrown by an asynchronous writer fails the save
 // with an error instead of ending the program. On success Save, SaveAs and AutosaveInPlace make the target
-// the document's file URL and type; Save and SaveAs clear the change count; SaveTo changes nothing.
+// the document's file URL and type; Save and SaveAs clear the change count of what the file holds (changes
+// made after the writer unblocked are not in it and keep the document edited); SaveTo changes nothing.
 //
 // `close` waits for a save in progress, then marks the document closed.
 
@@ -102,7 +103,10 @@ public:
 
 private:
     [[nodiscard]] bool writeSafely(const QUrl& url, const QString& type, Error* error);
-    void finishSave(const std::optional<Error>& error, const QUrl& url, const QString& type, SaveOperationType operation, const SaveCompletion& completion);
+    void finishSave(const std::optional<Error>& error, const QUrl& url, const QString& type, SaveOperationType operation, qint64 changeCountWritten,
+        const SaveCompletion& completion);
+    // After a Save or SaveAs that wrote the document as it stood at `changeCountWritten`.
+    void changesWereSaved(qint64 changeCountWritten);
     void deliverPendingSave(PendingSave* which);
 
     QUrl m_fileURL;

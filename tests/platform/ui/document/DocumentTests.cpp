@@ -19,6 +19,7 @@
 #include <functional>
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -219,6 +220,68 @@ TEST_F(DocumentTest, AnAsynchronousSaveReturnsOnceTheWriterUnblocksAndCompletesO
         loop.processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_FALSE(document->hasPendingSave());
     EXPECT_EQ(readFile(path(QStringLiteral("late.txt"))), QByteArray("written later"));
+}
+
+// A change that comes in while the writer writes (an automatic correction arriving from its thread, say)
+// is not in the file: the save may not mark it saved, or the next save skips it and it is lost.
+TEST_F(DocumentTest, ChangesMadeWhileTheWriterWritesKeepTheDocumentEdited)
+{
+    using Change = qv::DocumentChangeType;
+    struct Case {
+        const char* name;
+        std::vector<Change> meanwhile;
+        qint64 changeCountAfter;
+    };
+    const Case cases[] = {
+        { "nothing", {}, 0 },
+        { "an edit", { Change::Done }, 1 },
+        { "two edits", { Change::Done, Change::Done }, 2 },
+        { "an edit undone again", { Change::Done, Change::Undone }, 0 },
+        { "an undo of what the file holds", { Change::Undone }, -1 },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto document = qv::make<TextDocument>();
+        document->asynchronous = true;
+        document->text = "saved";
+        document->updateChangeCount(Change::Done);
+        document->setGate(false);
+        SaveResult result;
+        document->saveToURL(url(QStringLiteral("held.txt")), QStringLiteral("public.text"), qv::SaveOperationType::Save, recordInto(result));
+        ASSERT_TRUE(document->hasPendingSave());
+        for (Change change : test.meanwhile)
+            document->updateChangeCount(change);
+        document->setGate(true);
+        document->waitForPendingSave();
+        ASSERT_TRUE(result.called);
+        EXPECT_FALSE(result.error.has_value());
+        EXPECT_EQ(document->changeCount(), test.changeCountAfter);
+        EXPECT_EQ(document->isDocumentEdited(), test.changeCountAfter != 0);
+
+        // The next save writes them, and then nothing is left unsaved.
+        document->saveToURL(url(QStringLiteral("held.txt")), QStringLiteral("public.text"), qv::SaveOperationType::Save, {});
+        document->waitForPendingSave();
+        EXPECT_FALSE(document->isDocumentEdited());
+    }
+}
+
+// The keys of the event that saves are in the file, though their undo step closes after the save began.
+TEST_F(DocumentTest, AnUndoStepOpenWhenTheSaveBeginsIsSavedWithIt)
+{
+    for (bool asynchronous : { false, true }) {
+        SCOPED_TRACE(asynchronous ? "async" : "sync");
+        auto document = qv::make<TextDocument>();
+        document->asynchronous = asynchronous;
+        qv::UndoManager& undo = document->undoManager();
+        undo.setGroupsByEvent(false);
+        undo.beginUndoGrouping();
+        undo.registerUndo(document.ptr(), [] {});
+        document->text = "typed";
+        document->saveToURL(url(QStringLiteral("open.txt")), QStringLiteral("public.text"), qv::SaveOperationType::Save, {});
+        undo.endUndoGrouping();
+        document->waitForPendingSave();
+        EXPECT_FALSE(document->isDocumentEdited());
+    }
 }
 
 TEST_F(DocumentTest, AWriterThatThrowsOnItsThreadFailsTheSave)
