@@ -1,7 +1,8 @@
 // A bookmark added with Format ▸ Add Bookmark, deleted with the words around it and brought back with
 // Edit ▸ Undo, its adding undone and redone, then the project saved, closed and opened again: the
 // bookmark's item is in the project once, at its former place among the items and with its one title,
-// before the save and after the opening.
+// before the save and after the opening. The text shown when the project closes keeps its bookmark's item
+// in its place too, when the bookmark shows again on opening.
 
 #include "TextEditorWindowSupport.h"
 
@@ -87,6 +88,32 @@ TEST_F(BookmarkReopenWindow, ABookmarkUndoneAndRedoneIsOneItemInItsPlaceAfterReo
     ASSERT_TRUE(QTest::qWaitFor([&] { return QXMarkerIcon::isMarkerIconAt(text, insideHarbour); }, 3000)) << "the bookmark shows where it was";
     EXPECT_TRUE(text.string().startsWith(shown)) << text.string().toStdString();
     EXPECT_EQ(topItemsOf(projectOf(*reopened)).join(u'\n').toStdString(), added.join(u'\n').toStdString());
+}
+
+// The text shown when the project closes shows its bookmark again on opening: the bookmark's item keeps
+// its place among the project's items, ahead of the next text's.
+TEST_F(BookmarkReopenWindow, TheShownTextsBookmarkKeepsItsPlaceAfterReopening)
+{
+    MainWindowController& window = newProject();
+    qv::TextView* first = newText(window);
+    ASSERT_TRUE(first);
+    QTest::keyClicks(first, QStringLiteral("The pier was empty at dawn."));
+    addBookmarkAt(window, *first, 4);
+    qv::TextView* second = newText(window);
+    ASSERT_TRUE(second);
+    QTest::keyClicks(second, QStringLiteral("Morning came over the harbour wall."));
+    addBookmarkAt(window, *second, 8);
+    QTreeView& sidebar = outlineViewOf(window);
+    sidebar.expandAll();
+    const QString firstTitle = projectOf(window).model()->findResource(QStringLiteral("urn:quorvel:projectItems"))->items().first()->title();
+    clickRow(sidebar, indexOfTitle(sidebar, firstTitle));
+    const QStringList before = topItemsOf(projectOf(window));
+
+    MainWindowController* reopened = saveCloseAndReopen(window, QStringLiteral("Pier"));
+    ASSERT_TRUE(reopened);
+    const qv::TextStorage& text = *editorOf(*reopened)->firstTextView()->textStorage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QXMarkerIcon::isMarkerIconAt(text, 4); }, 3000)) << "the first text shows with its bookmark";
+    EXPECT_EQ(topItemsOf(projectOf(*reopened)).join(u'\n').toStdString(), before.join(u'\n').toStdString());
 }
 
 } // namespace
