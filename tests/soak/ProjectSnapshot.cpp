@@ -11,6 +11,7 @@
 #include "QVWP/styles/QVStyle.h"
 #include "QVWP/text/QVAttributeNames.h"
 #include "QVWP/textobjects/QVLinkSpan.h"
+#include "QVWP/textobjects/QXMarkerIcon.h"
 
 #include "platform/foundation/JSONSerialization.h"
 #include "platform/foundation/RegularFile.h"
@@ -150,6 +151,18 @@ QMap<QString, QString> bookFilesOf(const QuorvelDocument& project)
 }
 
 } // namespace
+
+QString ProjectSnapshot::charactersWithoutMarkerIcons(const qv::AttributedString& shown)
+{
+    const QString characters = shown.string();
+    QString kept;
+    kept.reserve(characters.size());
+    for (qsizetype at = 0; at < characters.size(); ++at) {
+        if (characters.at(at) != QChar::ObjectReplacementCharacter || !QXMarkerIcon::isMarkerIconAt(shown, at))
+            kept.append(characters.at(at));
+    }
+    return kept;
+}
 
 QString ProjectSnapshot::firstDifference(const QString& before, const QString& after)
 {

@@ -15,6 +15,10 @@
 class QuorvelDocument;
 class QUrl;
 
+namespace qv {
+class AttributedString;
+}
+
 namespace soak {
 
 struct ProjectSnapshot {
@@ -31,6 +35,9 @@ struct ProjectSnapshot {
     static ProjectSnapshot of(QuorvelDocument& project);
     // The key of the text of that file URL in `texts`.
     static QString textKey(const QuorvelDocument& project, const QUrl& url);
+    // The characters of a text a window shows, less the icons of shown comments and bookmarks: the file
+    // holds the markers alone and a text read from it has no icons.
+    static QString charactersWithoutMarkerIcons(const qv::AttributedString& shown);
     // Where two strings first differ, with a little of each around it.
     static QString firstDifference(const QString& before, const QString& after);
     // What differs, at most `limit` lines, each saying where and what was held before and after.

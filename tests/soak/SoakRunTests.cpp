@@ -149,7 +149,7 @@ protected:
         if (!editor || !editor->firstTextView() || !window.currentEditor())
             return;
         const QString key = ProjectSnapshot::textKey(*window.quorvelDocument(), window.currentEditor()->currentURL());
-        const QString shown = editor->firstTextView()->string();
+        const QString shown = ProjectSnapshot::charactersWithoutMarkerIcons(*editor->firstTextView()->textStorage());
         if (held.texts.contains(key) && held.texts[key].characters != shown)
             ADD_FAILURE() << "the window shows " << key.toStdString() << " other than the project holds it: " << ProjectSnapshot::firstDifference(held.texts[key].characters, shown).toStdString();
     }

@@ -284,6 +284,9 @@ void QXCommentsFeature::showMarkerAttachmentsOfType(quint64 type)
             attributes = view->typingAttributes();
         attributes.remove(QXTextMarkerAttributeName);
         const qv::Range carrier { l, 1 };
+        // One edit moves the marker from its carrier onto its icon: were the carrier's edit processed
+        // alone, the marker would be gone for a moment and its item made again at the end of the project.
+        text->beginEditing();
         if (view->shouldChangeTextInRange(carrier, std::nullopt)) {
             text->removeAttribute(QXTextMarkerAttributeName, carrier);
             view->didChangeText();
@@ -294,6 +297,7 @@ void QXCommentsFeature::showMarkerAttachmentsOfType(quint64 type)
             view->didChangeText();
             shift += icon->length();
         }
+        text->endEditing();
     }
 }
 

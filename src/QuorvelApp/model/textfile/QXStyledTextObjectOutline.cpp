@@ -356,8 +356,15 @@ void QXStyledTextObject::undeleteResource(RDFResource& resource, const RDFStatem
                 self->deleteResource(*target);
         });
     }
-    if (RDFModel* model = resource.model())
-        model->addStatements(statements);
+    RDFModel* model = resource.model();
+    if (!model)
+        return;
+    // The same undo may have put the item's marker back in the text first, and the marker tracking made
+    // its item afresh (at the end of its container, with a new title): the item's former statements take
+    // the place of those, or the item would be held twice.
+    if (model->findResource(resource.stringValue()).get() == &resource)
+        model->deleteResource(resource);
+    model->addStatements(statements);
 }
 
 qv::Ref<RDFResource> QXStyledTextObject::containerizeResource(RDFResource& resource)
