@@ -56,6 +56,9 @@ TEST(PageViewTests, TheViewEndsOneGapBelowTheLastPageAndOnlyTheLastPageGoes)
     const QVPage* removed = last.data();
     ASSERT_TRUE(view.shownPages().contains(removed));
     view.removePage(last);
+    ASSERT_FALSE(last.isNull()) << "a removed page lives until the event loop turns";
+    EXPECT_TRUE(last->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(last.isNull());
     EXPECT_FALSE(view.shownPages().contains(removed)) << "a removed page is still listed as shown";
     EXPECT_EQ(view.numberOfPages(), 2);
@@ -110,4 +113,30 @@ TEST(PageViewTests, OnlyThePagesNearTheVisibleAreaAreShownAndShowingOneKeepsTheL
     EXPECT_NE(view.pageAtIndex(count - 1)->bodyView(), nullptr);
     EXPECT_TRUE(layout.isLayoutComplete()) << "a new page view dropped the layout";
     EXPECT_EQ(layout.firstUnlaidGlyphIndex(), text.storage->length());
+}
+
+// Deleting most of a long text and scrolling to where its end was: the last page shown makes its text
+// view, whose first look at its text lays the text out, and that layout drops the very page making the
+// view. The page must outlive the call that made it go.
+TEST(PageViewTests, APageTheLayoutDropsWhileItMakesItsViewOutlivesThatCall)
+{
+    StyledText text;
+    for (int i = 0; i < 600; ++i)
+        text.add(QStringLiteral("line %1 of a long text").arg(i), style());
+    auto controller = pagedController(text.storage);
+    QXScalingScrollView& window = *controller->scrollView();
+    window.resize(700, 900);
+    window.show();
+    QApplication::processEvents();
+    QVPageView& view = *controller->pageView();
+    const qint64 count = view.numberOfPages();
+    ASSERT_GT(count, 8);
+    ASSERT_EQ(view.pageAtIndex(count - 1)->bodyView(), nullptr);
+    controller->setForceImmediatePageLayout(false);
+
+    text.storage->replaceCharactersInRange({ 0, text.storage->length() - 40 }, QString());
+    window.verticalScrollBar()->setValue(window.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_LT(view.numberOfPages(), count);
+    EXPECT_TRUE(controller->layoutManager().isLayoutComplete());
 }

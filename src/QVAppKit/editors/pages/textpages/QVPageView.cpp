@@ -16,6 +16,7 @@
 #include "platform/text/TextStorage.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -290,7 +291,10 @@ void QVPageView::removePage(QVPage* page)
     const QRect old = page->geometry();
     m_pages.removeLast();
     m_shownPages.removeOne(page);
-    delete page;
+    // Freed once the event loop turns: the layout that drops a page may run inside that page's own calls
+    // (a page being shown makes its text view, whose first look at the text lays it out).
+    page->hide();
+    page->deleteLater();
     sizeToFit();
     update(old.adjusted(-3, -3, 3, 3));
 }
@@ -340,10 +344,14 @@ void QVPageView::updateShownPages()
         if (!shown.contains(page))
             page->setVisible(false);
     }
-    for (QVPage* page : std::as_const(shown)) {
-        if (page->isHidden())
+    // A page shown makes its text view, which may lay the text out and so drop the pages after it: each
+    // is looked at only while it is still one of the view's pages.
+    const QList<QPointer<QVPage>> toShow(shown.cbegin(), shown.cend());
+    for (const QPointer<QVPage>& page : toShow) {
+        if (page && m_pages.contains(page.data()) && page->isHidden())
             page->setVisible(true);
     }
+    shown.removeIf([&](QVPage* page) { return !m_pages.contains(page); });
     m_shownPages = std::move(shown);
 }
 
