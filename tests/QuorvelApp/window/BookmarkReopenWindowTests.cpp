@@ -28,6 +28,17 @@ protected:
         chooseMenuItem(window, "addBookmark");
         view.setFocus();
     }
+    // A new text of the paragraph typed, with a bookmark added at `at`; null when no text came.
+    qv::TextView* bookmarkedText(MainWindowController& window, const QString& paragraph, qint64 at)
+    {
+        qv::TextView* view = newText(window);
+        EXPECT_TRUE(view);
+        if (!view)
+            return nullptr;
+        QTest::keyClicks(view, paragraph);
+        addBookmarkAt(window, *view, at);
+        return view;
+    }
 };
 
 // The project's top items in order, each as its file name (and fragment) with its title, and every
@@ -52,16 +63,11 @@ QStringList topItemsOf(QuorvelDocument& project)
 TEST_F(BookmarkReopenWindow, ABookmarkUndoneAndRedoneIsOneItemInItsPlaceAfterReopening)
 {
     MainWindowController& window = newProject();
-    qv::TextView* first = newText(window);
-    ASSERT_TRUE(first);
-    QTest::keyClicks(first, QStringLiteral("The pier was empty at dawn."));
-    addBookmarkAt(window, *first, 4);
-    qv::TextView* view = newText(window);
-    ASSERT_TRUE(view);
+    ASSERT_TRUE(bookmarkedText(window, QStringLiteral("The pier was empty at dawn."), 4));
     const QString paragraph = QStringLiteral("Morning came over the harbour wall and the boats lay still.");
-    QTest::keyClicks(view, paragraph);
     const qint64 insideHarbour = paragraph.indexOf(QStringLiteral("harbour")) + 3;
-    addBookmarkAt(window, *view, insideHarbour);
+    qv::TextView* view = bookmarkedText(window, paragraph, insideHarbour);
+    ASSERT_TRUE(view);
     ASSERT_TRUE(QXMarkerIcon::isMarkerIconAt(*view->textStorage(), insideHarbour));
     QuorvelDocument& project = projectOf(window);
     const QStringList added = topItemsOf(project);
@@ -95,14 +101,8 @@ TEST_F(BookmarkReopenWindow, ABookmarkUndoneAndRedoneIsOneItemInItsPlaceAfterReo
 TEST_F(BookmarkReopenWindow, TheShownTextsBookmarkKeepsItsPlaceAfterReopening)
 {
     MainWindowController& window = newProject();
-    qv::TextView* first = newText(window);
-    ASSERT_TRUE(first);
-    QTest::keyClicks(first, QStringLiteral("The pier was empty at dawn."));
-    addBookmarkAt(window, *first, 4);
-    qv::TextView* second = newText(window);
-    ASSERT_TRUE(second);
-    QTest::keyClicks(second, QStringLiteral("Morning came over the harbour wall."));
-    addBookmarkAt(window, *second, 8);
+    ASSERT_TRUE(bookmarkedText(window, QStringLiteral("The pier was empty at dawn."), 4));
+    ASSERT_TRUE(bookmarkedText(window, QStringLiteral("Morning came over the harbour wall."), 8));
     QTreeView& sidebar = outlineViewOf(window);
     sidebar.expandAll();
     const QString firstTitle = projectOf(window).model()->findResource(QStringLiteral("urn:quorvel:projectItems"))->items().first()->title();

@@ -10,6 +10,25 @@
 
 using namespace textpages;
 
+namespace {
+
+// A text of 600 lines in pages, its window shown at 700 by 900: the first pages shown, the others not.
+struct LongPagedText {
+    LongPagedText()
+    {
+        for (int i = 0; i < 600; ++i)
+            text.add(QStringLiteral("line %1 of a long text").arg(i), style());
+        controller = pagedController(text.storage);
+        controller->scrollView()->resize(700, 900);
+        controller->scrollView()->show();
+        QApplication::processEvents();
+    }
+    StyledText text;
+    std::unique_ptr<CountingPageController> controller;
+};
+
+} // namespace
+
 TEST(PageViewTests, PagesArePlacedOneUpTwoUpAndInMirroredSpreads)
 {
     QVPageView view;
@@ -67,14 +86,10 @@ TEST(PageViewTests, TheViewEndsOneGapBelowTheLastPageAndOnlyTheLastPageGoes)
 
 TEST(PageViewTests, OnlyThePagesNearTheVisibleAreaAreShownAndShowingOneKeepsTheLayout)
 {
-    StyledText text;
-    for (int i = 0; i < 600; ++i)
-        text.add(QStringLiteral("line %1 of a long text").arg(i), style());
-    auto controller = pagedController(text.storage);
+    LongPagedText paged;
+    StyledText& text = paged.text;
+    auto& controller = paged.controller;
     QXScalingScrollView& window = *controller->scrollView();
-    window.resize(700, 900);
-    window.show();
-    QApplication::processEvents();
     QVPageView& view = *controller->pageView();
     QVLayoutManager& layout = controller->layoutManager();
     const qint64 count = view.numberOfPages();
@@ -120,14 +135,10 @@ TEST(PageViewTests, OnlyThePagesNearTheVisibleAreaAreShownAndShowingOneKeepsTheL
 // view. The page must outlive the call that made it go.
 TEST(PageViewTests, APageTheLayoutDropsWhileItMakesItsViewOutlivesThatCall)
 {
-    StyledText text;
-    for (int i = 0; i < 600; ++i)
-        text.add(QStringLiteral("line %1 of a long text").arg(i), style());
-    auto controller = pagedController(text.storage);
+    LongPagedText paged;
+    StyledText& text = paged.text;
+    auto& controller = paged.controller;
     QXScalingScrollView& window = *controller->scrollView();
-    window.resize(700, 900);
-    window.show();
-    QApplication::processEvents();
     QVPageView& view = *controller->pageView();
     const qint64 count = view.numberOfPages();
     ASSERT_GT(count, 8);
